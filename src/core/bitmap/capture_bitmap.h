@@ -1,0 +1,39 @@
+#pragma once
+// The picture of one capture: 24-bit pixels in blue, green, red order, rows top to bottom,
+// each row padded to a multiple of four bytes (the layout of a 24-bit bottom-less DIB).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kel {
+
+class CaptureBitmap {
+public:
+    static constexpr int BytesPerPixel = 3;
+
+    // A width × height picture filled with white; throws std::invalid_argument for a negative size.
+    CaptureBitmap(int width, int height);
+
+    int width() const noexcept { return width_; }
+    int height() const noexcept { return height_; }
+    bool empty() const noexcept { return width_ == 0 || height_ == 0; }
+    // Bytes from one row to the next: width × 3 rounded up to a multiple of 4.
+    std::size_t stride() const noexcept { return stride_; }
+
+    std::span<std::uint8_t> row(int y) noexcept;
+    std::span<const std::uint8_t> row(int y) const noexcept;
+    std::span<const std::uint8_t> bytes() const noexcept { return pixels_; }
+    std::span<std::uint8_t> bytes() noexcept { return pixels_; }
+
+    static std::size_t strideFor(int width) noexcept;
+
+private:
+    int width_;
+    int height_;
+    std::size_t stride_;
+    std::vector<std::uint8_t> pixels_;
+};
+
+} // namespace kel
