@@ -1,0 +1,1 @@
+list(APPEND KEL_PDF_FONT_WIDTH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/standard_font_widths.cpp)
