@@ -90,7 +90,7 @@ def main():
     out.write(f"// {FIRST}..{LAST}, taken from the AFM files of the metric-compatible URW base-35 fonts\n")
     out.write("// (Debian fonts-urw-base35: NimbusMonoPS = Courier, NimbusSans = Helvetica,\n")
     out.write("// NimbusRoman = Times). Codes that WinAnsiEncoding leaves undefined have width 0.\n\n")
-    out.write('#include "pdf/fonts/standard_font_widths.h"\n\n')
+    out.write('#include "standard_font_widths.h"\n\n')
     out.write("#include <array>\n\nnamespace kel::pdf {\nnamespace {\n\n")
     out.write(f"constexpr std::size_t kWidthCount = {LAST - FIRST + 1};\n")
     out.write("using WidthTable = std::array<std::int16_t, kWidthCount>;\n\n")

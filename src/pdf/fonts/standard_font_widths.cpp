@@ -4,7 +4,7 @@
 // (Debian fonts-urw-base35: NimbusMonoPS = Courier, NimbusSans = Helvetica,
 // NimbusRoman = Times). Codes that WinAnsiEncoding leaves undefined have width 0.
 
-#include "pdf/fonts/standard_font_widths.h"
+#include "standard_font_widths.h"
 
 #include <array>
 
