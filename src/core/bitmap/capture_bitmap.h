@@ -22,8 +22,10 @@ public:
     // Bytes from one row to the next: width × 3 rounded up to a multiple of 4.
     std::size_t stride() const noexcept { return stride_; }
 
+    // The pixels of row y (0 = top), width × 3 bytes without the padding; y must be in 0..height-1.
     std::span<std::uint8_t> row(int y) noexcept;
     std::span<const std::uint8_t> row(int y) const noexcept;
+    // Every row with its padding (zero bytes), stride × height bytes.
     std::span<const std::uint8_t> bytes() const noexcept { return pixels_; }
     std::span<std::uint8_t> bytes() noexcept { return pixels_; }
 
