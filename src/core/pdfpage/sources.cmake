@@ -1,0 +1,3 @@
+list(APPEND KEL_CORE_PDFPAGE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_image_box.cpp
+)
