@@ -1,0 +1,113 @@
+#include "bitmap/bgrx_copy.h"
+#include "bitmap/capture_bitmap.h"
+
+#include "support/pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace kel {
+namespace {
+
+TEST(CaptureBitmap, StartsWhiteWithZeroPadding)
+{
+    for (const int width : {1, 2, 3, 4, 5, 7}) {
+        const CaptureBitmap picture(width, 3);
+        EXPECT_EQ(picture.stride() % 4, 0u);
+        EXPECT_EQ(picture.stride(), CaptureBitmap::strideFor(width));
+        EXPECT_LT(picture.stride() - static_cast<std::size_t>(width) * 3, 4u);
+        for (int y = 0; y < 3; ++y) {
+            for (const auto byte : picture.row(y))
+                EXPECT_EQ(byte, 0xFF);
+            const auto* padding = picture.bytes().data() + y * picture.stride() + width * 3;
+            for (std::size_t i = 0; i < picture.stride() - static_cast<std::size_t>(width) * 3; ++i)
+                EXPECT_EQ(padding[i], 0) << "width " << width;
+        }
+    }
+}
+
+TEST(CaptureBitmap, EmptyAndNegativeSizes)
+{
+    EXPECT_TRUE(CaptureBitmap(0, 5).empty());
+    EXPECT_TRUE(CaptureBitmap(5, 0).empty());
+    EXPECT_THROW(CaptureBitmap(-1, 5), std::invalid_argument);
+    EXPECT_THROW(CaptureBitmap(5, -1), std::invalid_argument);
+}
+
+// The pixel the copy should produce at target (x, y) from a frame placed at (ox, oy).
+struct Placement {
+    int ox;
+    int oy;
+};
+
+class BgrxCopy : public ::testing::TestWithParam<std::tuple<Placement, PixelCopy>> {};
+
+TEST_P(BgrxCopy, CopiesClipsAndLeavesTheRestWhite)
+{
+    const auto [place, mode] = GetParam();
+    // Widths that are not multiples of four exercise the tail of the packed loop.
+    const test::BgrxFrame frame = test::makeFrame(11, 6, 3);
+    CaptureBitmap target(9, 7);
+    copyBgrx({frame.pixels.data(), frame.width, frame.height, static_cast<std::size_t>(frame.width) * 4}, target,
+             place.ox, place.oy, mode);
+
+    for (int y = 0; y < target.height(); ++y) {
+        for (int x = 0; x < target.width(); ++x) {
+            const int sx = x - place.ox;
+            const int sy = y - place.oy;
+            const bool covered = sx >= 0 && sy >= 0 && sx < frame.width && sy < frame.height;
+            for (int c = 0; c < 3; ++c) {
+                std::uint8_t expected = 0xFF;
+                if (covered) {
+                    const std::uint8_t v = frame.pixels[static_cast<std::size_t>(sy * frame.width + sx) * 4 + c];
+                    expected = mode == PixelCopy::Inverted ? static_cast<std::uint8_t>(255 - v) : v;
+                }
+                ASSERT_EQ(target.row(y)[static_cast<std::size_t>(x) * 3 + c], expected)
+                    << "at " << x << "," << y << " channel " << c;
+            }
+        }
+        const std::size_t used = static_cast<std::size_t>(target.width()) * 3;
+        for (std::size_t i = used; i < target.stride(); ++i)
+            ASSERT_EQ(target.bytes()[static_cast<std::size_t>(y) * target.stride() + i], 0) << "padding of row " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, BgrxCopy,
+                         ::testing::Combine(::testing::Values(Placement{0, 0}, Placement{-3, -2}, Placement{2, 1},
+                                                              Placement{5, 4}, Placement{-11, 0}, Placement{9, 0},
+                                                              Placement{0, -6}),
+                                            ::testing::Values(PixelCopy::Plain, PixelCopy::Inverted)));
+
+TEST(BgrxCopyRows, HonoursTheSourceStride)
+{
+    // X11 rows may carry padding of their own beyond width × 4.
+    const std::size_t stride = 5 * 4 + 12;
+    std::vector<std::uint8_t> pixels(stride * 2, 0x77);
+    for (int x = 0; x < 5; ++x) {
+        pixels[static_cast<std::size_t>(x) * 4] = static_cast<std::uint8_t>(x);
+        pixels[stride + static_cast<std::size_t>(x) * 4] = static_cast<std::uint8_t>(100 + x);
+    }
+    CaptureBitmap target(5, 2);
+    copyBgrx({pixels.data(), 5, 2, stride}, target, 0, 0, PixelCopy::Plain);
+    for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(target.row(0)[static_cast<std::size_t>(x) * 3], x);
+        EXPECT_EQ(target.row(1)[static_cast<std::size_t>(x) * 3], 100 + x);
+    }
+}
+
+TEST(BgrxCopyRows, FarOffPlacementsAreClippedAway)
+{
+    const test::BgrxFrame frame = test::makeFrame(4, 4, 1);
+    CaptureBitmap target(4, 4);
+    const BgrxPixels source{frame.pixels.data(), 4, 4, 16};
+    copyBgrx(source, target, 2147483647, 0, PixelCopy::Plain);
+    copyBgrx(source, target, -2147483647 - 1, -2147483647 - 1, PixelCopy::Plain);
+    for (int y = 0; y < 4; ++y)
+        for (const auto byte : target.row(y))
+            EXPECT_EQ(byte, 0xFF);
+}
+
+} // namespace
+} // namespace kel

@@ -1,0 +1,56 @@
+#include "encode/jpeg_encoder.h"
+
+#include "support/pictures.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace kel {
+namespace {
+
+struct Size {
+    int width;
+    int height;
+};
+
+class JpegMatchesCjpeg : public ::testing::TestWithParam<Size> {};
+
+// The encoder must give exactly what libjpeg's own command-line encoder makes of the same pixels.
+TEST_P(JpegMatchesCjpeg, ByteForByte)
+{
+    const auto [width, height] = GetParam();
+    const test::TempDir dir;
+    const CaptureBitmap picture = test::makePicture(width, height, 7);
+    test::writePpm(picture, dir.path() / "in.ppm");
+    ASSERT_EQ(test::run("cjpeg -quality 80 " + test::quoted(dir.path() / "in.ppm") + " > " +
+                        test::quoted(dir.path() / "ref.jpg")),
+              0);
+
+    const std::vector<std::uint8_t> ours = encodeJpeg(picture);
+    const std::vector<std::uint8_t> reference = test::readFile(dir.path() / "ref.jpg");
+    ASSERT_EQ(ours.size(), reference.size());
+    EXPECT_TRUE(ours == reference);
+}
+
+// Odd sizes (padding, partial MCUs), one pixel, and a picture larger than the first output chunk.
+INSTANTIATE_TEST_SUITE_P(Sizes, JpegMatchesCjpeg,
+                         ::testing::Values(Size{1, 1}, Size{3, 2}, Size{17, 9}, Size{640, 480}, Size{1023, 517}));
+
+TEST(JpegEncoder, EmptyPictureFailsWithLibjpegsMessage)
+{
+    try {
+        (void)encodeJpeg(CaptureBitmap(0, 10));
+        FAIL() << "no exception";
+    } catch (const JpegError& e) {
+        EXPECT_STREQ(e.what(), "Empty JPEG image (DNL not supported)");
+    }
+}
+
+TEST(JpegEncoder, TooLargeForJpegFails)
+{
+    // JPEG sizes end at 65500 pixels; a one-row picture keeps the test cheap.
+    EXPECT_THROW((void)encodeJpeg(CaptureBitmap(70000, 1)), JpegError);
+}
+
+} // namespace
+} // namespace kel

@@ -1,0 +1,132 @@
+#include "support/pictures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <sys/wait.h>
+
+namespace kel::test {
+
+namespace {
+
+struct PatternPixel {
+    std::uint8_t blue;
+    std::uint8_t green;
+    std::uint8_t red;
+};
+
+PatternPixel pattern(int x, int y, std::minstd_rand& noise)
+{
+    // Areas of flat colour (windows), gradients (wallpaper) and noise (photos) stress different
+    // parts of the encoder.
+    if ((x / 64 + y / 48) % 3 == 0)
+        return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x + y)};
+    if ((x / 64 + y / 48) % 3 == 1)
+        return {0xF0, 0xF0, static_cast<std::uint8_t>(x % 7 == 0 ? 0x20 : 0xF0)};
+    const auto n = noise();
+    return {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n >> 16)};
+}
+
+} // namespace
+
+BgrxFrame makeFrame(int width, int height, unsigned seed)
+{
+    BgrxFrame frame{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    std::minstd_rand noise(seed + 1);
+    std::uint8_t* p = frame.pixels.data();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x, p += 4) {
+            const PatternPixel c = pattern(x, y, noise);
+            p[0] = c.blue;
+            p[1] = c.green;
+            p[2] = c.red;
+            p[3] = static_cast<std::uint8_t>(x ^ y); // the unused byte must not leak anywhere
+        }
+    }
+    return frame;
+}
+
+CaptureBitmap makePicture(int width, int height, unsigned seed)
+{
+    CaptureBitmap picture(width, height);
+    std::minstd_rand noise(seed + 1);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = picture.row(y).data();
+        for (int x = 0; x < width; ++x, p += 3) {
+            const PatternPixel c = pattern(x, y, noise);
+            p[0] = c.blue;
+            p[1] = c.green;
+            p[2] = c.red;
+        }
+    }
+    return picture;
+}
+
+void writePpm(const CaptureBitmap& picture, const std::filesystem::path& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << picture.width() << ' ' << picture.height() << "\n255\n";
+    const std::vector<std::uint8_t> rgb = toRgb(picture);
+    out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int run(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string quoted(const std::filesystem::path& path)
+{
+    std::string out = "'";
+    for (const char c : path.string()) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+std::vector<std::uint8_t> decodeRgb(const std::filesystem::path& path)
+{
+    // The distribution's ImageMagick, not a stand-in that may sit earlier on PATH.
+    const std::filesystem::path rgb = path.string() + ".rgb";
+    const std::string command = "/usr/bin/convert " + quoted(path) + " -depth 8 rgb:" + quoted(rgb) + " 2>/dev/null";
+    if (run(command) != 0)
+        throw std::runtime_error("ImageMagick could not read " + path.string());
+    return readFile(rgb);
+}
+
+std::vector<std::uint8_t> toRgb(const CaptureBitmap& picture)
+{
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(static_cast<std::size_t>(picture.width()) * picture.height() * 3);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto row = picture.row(y);
+        for (std::size_t x = 0; x < row.size(); x += 3) {
+            rgb.push_back(row[x + 2]);
+            rgb.push_back(row[x + 1]);
+            rgb.push_back(row[x]);
+        }
+    }
+    return rgb;
+}
+
+} // namespace kel::test

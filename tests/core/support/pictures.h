@@ -1,0 +1,41 @@
+#pragma once
+// Test pictures and the independent tools that read them back.
+
+#include "bitmap/capture_bitmap.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kel::test {
+
+// A screen-like BGRX frame: gradients, hard edges and noise, reproducible from the seed.
+struct BgrxFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels; // width × 4 bytes a row, no padding
+};
+BgrxFrame makeFrame(int width, int height, unsigned seed);
+
+// A capture filled with the same kind of pattern.
+CaptureBitmap makePicture(int width, int height, unsigned seed);
+
+// Writes the picture as a binary PPM (red, green, blue), the input cjpeg reads.
+void writePpm(const CaptureBitmap& picture, const std::filesystem::path& path);
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
+
+// Runs a shell command line; returns its exit status (-1 when it could not run).
+int run(const std::string& command);
+
+// Quotes one argument for the shell.
+std::string quoted(const std::filesystem::path& path);
+
+// The RGB bytes that ImageMagick decodes from an image file (width × height × 3, no padding).
+std::vector<std::uint8_t> decodeRgb(const std::filesystem::path& path);
+
+// The capture's pixels as RGB bytes, the same layout decodeRgb gives.
+std::vector<std::uint8_t> toRgb(const CaptureBitmap& picture);
+
+} // namespace kel::test
