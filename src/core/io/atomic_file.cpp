@@ -1,0 +1,193 @@
+#include "io/atomic_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace kel {
+
+namespace {
+
+[[noreturn]] void throwErrno(int error, const std::string& what, const std::filesystem::path& path)
+{
+    throw std::system_error(error, std::generic_category(), what + " " + path.string());
+}
+
+std::string randomSuffix()
+{
+    static thread_local std::minstd_rand generator{std::random_device{}()};
+    static constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix(8, '0');
+    for (char& c : suffix)
+        c = Digits[generator() % (sizeof Digits - 1)];
+    return suffix;
+}
+
+// Opens a new hidden file beside the destination. Created with O_EXCL under a random name so
+// that it can never be someone else's file; mode 0666 lets the umask decide as for any new file.
+int createTemporary(const std::filesystem::path& destination, std::filesystem::path& temporary)
+{
+    const std::filesystem::path folder = destination.parent_path();
+    const std::string base = "." + destination.filename().string() + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder / (base + randomSuffix() + ".tmp");
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            throwErrno(errno, "cannot create", destination);
+    }
+    throwErrno(EEXIST, "cannot create", destination);
+}
+
+// Renames without replacing: true when `to` was claimed, false when the name is taken.
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        throwErrno(errno, "cannot write", to);
+    // The file system cannot rename that way: a hard link claims the name just as atomically.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        throwErrno(errno, "cannot write", to);
+    }
+    ::unlink(from.c_str());
+    return true;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(std::filesystem::path destination) : destination_(std::move(destination))
+{
+    fd_ = createTemporary(destination_, temporary_);
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!committed_)
+        ::unlink(temporary_.c_str());
+}
+
+void AtomicFile::write(std::span<const std::uint8_t> bytes)
+{
+    const std::span<const std::uint8_t> one[] = {bytes};
+    write(one);
+}
+
+void AtomicFile::write(std::span<const std::span<const std::uint8_t>> pieces)
+{
+    if (fd_ < 0)
+        throwErrno(EBADF, "cannot write", destination_);
+    std::vector<iovec> vectors;
+    vectors.reserve(std::min<std::size_t>(pieces.size(), IOV_MAX));
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        vectors.clear();
+        for (; next < pieces.size() && vectors.size() < IOV_MAX; ++next) {
+            if (!pieces[next].empty())
+                vectors.push_back({const_cast<std::uint8_t*>(pieces[next].data()), pieces[next].size()});
+        }
+        // Short writes are continued where they stopped.
+        std::size_t first = 0;
+        while (first < vectors.size()) {
+            const int count = static_cast<int>(std::min<std::size_t>(vectors.size() - first, IOV_MAX));
+            const ssize_t written = ::writev(fd_, vectors.data() + first, count);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                throwErrno(errno, "cannot write", destination_);
+            }
+            auto left = static_cast<std::size_t>(written);
+            while (first < vectors.size() && left >= vectors[first].iov_len)
+                left -= vectors[first++].iov_len;
+            if (left > 0) {
+                vectors[first].iov_base = static_cast<std::uint8_t*>(vectors[first].iov_base) + left;
+                vectors[first].iov_len -= left;
+            }
+        }
+    }
+}
+
+void AtomicFile::closeForCommit()
+{
+    if (committed_)
+        throwErrno(EALREADY, "cannot write", destination_);
+    // close() is where a network or full file system may report a deferred write error.
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
+        throwErrno(errno, "cannot write", destination_);
+}
+
+void AtomicFile::commit()
+{
+    closeForCommit();
+    if (std::rename(temporary_.c_str(), destination_.c_str()) != 0)
+        throwErrno(errno, "cannot write", destination_);
+    committed_ = true;
+}
+
+std::filesystem::path AtomicFile::commitUnderFreeName()
+{
+    closeForCommit();
+    for (int n = 1; n < 100000; ++n) {
+        std::filesystem::path candidate = numberedName(destination_, n);
+        if (renameNoReplace(temporary_, candidate)) {
+            committed_ = true;
+            return candidate;
+        }
+    }
+    throwErrno(EEXIST, "cannot write", destination_);
+}
+
+std::filesystem::path numberedName(const std::filesystem::path& path, int n)
+{
+    if (n <= 1)
+        return path;
+    std::filesystem::path numbered = path;
+    numbered.replace_filename(path.stem().string() + "-" + std::to_string(n) + path.extension().string());
+    return numbered;
+}
+
+std::filesystem::path firstFreeName(const std::filesystem::path& path)
+{
+    for (int n = 1;; ++n) {
+        std::filesystem::path candidate = numberedName(path, n);
+        struct stat info {};
+        if (::lstat(candidate.c_str(), &info) != 0 && errno == ENOENT)
+            return candidate;
+        if (n >= 100000)
+            return candidate;
+    }
+}
+
+void writeFileAtomically(const std::filesystem::path& destination, std::span<const std::uint8_t> bytes)
+{
+    AtomicFile file(destination);
+    file.write(bytes);
+    file.commit();
+}
+
+void ensureFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw std::system_error(error, "cannot create folder " + folder.string());
+}
+
+} // namespace kel
