@@ -1,0 +1,22 @@
+#pragma once
+// Japanese composite (Type 0) fonts over Adobe-Japan1 with the UniJIS-UCS2-H character map, so
+// shown text is written as UTF-16 hex (HexOfString).
+
+#include "views/pdf_font.h"
+
+#include <string_view>
+
+namespace kel::pdf {
+
+class TPdfType0Font : public TPdfFont {
+public:
+    // BaseFont is the registered name ("Gothic,Bold"); proportional for the "P" families.
+    TPdfType0Font(TPdfXref& xref, std::u16string_view name, bool proportional);
+    [[nodiscard]] int GetCharWidth(std::u16string_view text, int pos) const override;
+    [[nodiscard]] std::u16string ShownTextOperand(std::u16string_view text) const override;
+};
+
+// Registers "Gothic", "Gothic,Bold", ..., "PMincyo,BoldItalic" (sixteen names).
+void RegisterJapaneseFonts();
+
+} // namespace kel::pdf

@@ -1,0 +1,51 @@
+#pragma once
+// Simple Type 1 fonts with WinAnsiEncoding, and the twelve standard fonts.
+
+#include "views/pdf_font.h"
+
+#include <array>
+#include <string_view>
+
+namespace kel::pdf {
+
+class TPdfType1Font : public TPdfFont {
+public:
+    // Loads the width table from the dictionary's internal Widths array, FirstChar and MissingWidth.
+    void SetData(TPdfDictionary* value) override;
+    [[nodiscard]] int GetCharWidth(std::u16string_view text, int pos) const override;
+
+protected:
+    using TPdfFont::TPdfFont;
+    // Builds the dictionary of a standard font (Type, Subtype, Encoding, FirstChar 32, LastChar 255,
+    // BaseFont, internal Widths), registers it and makes it this view's data.
+    void BuildStandardFont(std::u16string_view baseFont);
+
+private:
+    std::array<int, 256> FWidths{};
+};
+
+#define KEL_PDF_STANDARD_FONT(ClassName)                                         \
+    class ClassName final : public TPdfType1Font {                               \
+    public:                                                                      \
+        ClassName(TPdfXref& xref, std::u16string_view name);                     \
+    }
+
+KEL_PDF_STANDARD_FONT(TPdfFixedWidth);           // Courier
+KEL_PDF_STANDARD_FONT(TPdfFixedWidthBold);       // Courier-Bold
+KEL_PDF_STANDARD_FONT(TPdfFixedWidthItalic);     // Courier-Oblique
+KEL_PDF_STANDARD_FONT(TPdfFixedWidthBoldItalic); // Courier-BoldOblique
+KEL_PDF_STANDARD_FONT(TPdfArial);                // Helvetica
+KEL_PDF_STANDARD_FONT(TPdfArialBold);            // Helvetica-Bold
+KEL_PDF_STANDARD_FONT(TPdfArialItalic);          // Helvetica-Oblique
+KEL_PDF_STANDARD_FONT(TPdfArialBoldItalic);      // Helvetica-BoldOblique
+KEL_PDF_STANDARD_FONT(TPdfTimesRoman);           // Times-Roman
+KEL_PDF_STANDARD_FONT(TPdfTimesBold);            // Times-Bold
+KEL_PDF_STANDARD_FONT(TPdfTimesItalic);          // Times-Italic
+KEL_PDF_STANDARD_FONT(TPdfTimesBoldItalic);      // Times-BoldItalic
+
+#undef KEL_PDF_STANDARD_FONT
+
+// Registers the twelve under "FixedWidth", ..., "Times-BoldItalic".
+void RegisterStandardFonts();
+
+} // namespace kel::pdf

@@ -1,0 +1,159 @@
+#pragma once
+// The PDF object family: the base class, the object manager interface, and the scalar kinds.
+// Containers (pdf_containers.h) own what they hold; an indirect object is owned by its manager and
+// stands inside containers only as a reference (TPdfVirtualObject) holding its object number.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kel::pdf {
+
+class TPdfOutputStream;
+
+enum TPdfObjectType {
+    otDirectObject,   // written where it stands
+    otIndirectObject, // registered with the manager; written once at file level, elsewhere as N G R
+    otVirtualObject,  // a reference standing inside a container for an indirect object
+};
+
+class TPdfObject {
+public:
+    TPdfObject() = default;
+    TPdfObject(const TPdfObject&) = delete;
+    TPdfObject& operator=(const TPdfObject&) = delete;
+    virtual ~TPdfObject() = default;
+
+    [[nodiscard]] int ObjectNumber() const { return FObjectNumber; }
+    [[nodiscard]] int GenerationNumber() const { return FGenerationNumber; }
+    [[nodiscard]] TPdfObjectType ObjectType() const { return FObjectType; }
+
+    // Only the object manager calls this: a number above 0 makes the object indirect.
+    void SetObjectNumber(int value);
+
+    // The object as a value: "N G R" when indirect or a reference, otherwise its direct form.
+    void WriteToStream(TPdfOutputStream& stream);
+    // The object at file level: "N G obj\r\n", direct form, "\r\nendobj\r\n". Indirect objects only;
+    // otherwise EPdfInvalidOperation "internal error wrong object type".
+    void WriteValueToStream(TPdfOutputStream& stream);
+    // The object's value in direct form; the base writes nothing. Writing may update derived entries
+    // (a stream sets its Length), hence not const.
+    virtual void WriteDirectForm(TPdfOutputStream& stream);
+
+protected:
+    TPdfObject(TPdfObjectType type, int objectNumber) : FObjectType(type), FObjectNumber(objectNumber) {}
+
+private:
+    TPdfObjectType FObjectType = otDirectObject;
+    int FObjectNumber = -1;
+    int FGenerationNumber = 0;
+};
+
+// Registers direct objects as indirect ones and finds them by number. TPdfXref implements it.
+class TPdfObjectMgr {
+public:
+    TPdfObjectMgr() = default;
+    TPdfObjectMgr(const TPdfObjectMgr&) = delete;
+    TPdfObjectMgr& operator=(const TPdfObjectMgr&) = delete;
+    virtual ~TPdfObjectMgr() = default;
+
+    // Takes the direct object, gives it the next object number and owns it from now on.
+    virtual TPdfObject& AddObject(std::unique_ptr<TPdfObject> object) = 0;
+    // The indirect object with that number (nullptr for the free entry 0).
+    [[nodiscard]] virtual TPdfObject* GetObject(int objectId) const = 0;
+
+    // Typed convenience: registers and returns the object as its own class.
+    template <class T>
+    T& Add(std::unique_ptr<T> object)
+    {
+        T* raw = object.get();
+        AddObject(std::move(object));
+        return *raw;
+    }
+};
+
+class TPdfNull final : public TPdfObject {
+public:
+    void WriteDirectForm(TPdfOutputStream& stream) override;
+};
+
+class TPdfBoolean final : public TPdfObject {
+public:
+    explicit TPdfBoolean(bool value = false) : FValue(value) {}
+    [[nodiscard]] bool Value() const { return FValue; }
+    void SetValue(bool value) { FValue = value; }
+    void WriteDirectForm(TPdfOutputStream& stream) override;
+
+private:
+    bool FValue;
+};
+
+class TPdfNumber final : public TPdfObject {
+public:
+    explicit TPdfNumber(int value = 0) : FValue(value) {}
+    [[nodiscard]] int Value() const { return FValue; }
+    void SetValue(int value) { FValue = value; }
+    void WriteDirectForm(TPdfOutputStream& stream) override;
+
+private:
+    int FValue;
+};
+
+class TPdfReal final : public TPdfObject {
+public:
+    explicit TPdfReal(double value = 0.0) : FValue(value) {}
+    [[nodiscard]] double Value() const { return FValue; }
+    void SetValue(double value) { FValue = value; }
+    void WriteDirectForm(TPdfOutputStream& stream) override;
+
+private:
+    double FValue;
+};
+
+// A byte string: literal "(...)" when every code unit fits a byte, else hex of HexOfString.
+class TPdfString final : public TPdfObject {
+public:
+    explicit TPdfString(std::u16string value = {}) : FValue(std::move(value)) {}
+    [[nodiscard]] const std::u16string& Value() const { return FValue; }
+    void SetValue(std::u16string value) { FValue = std::move(value); }
+    void WriteDirectForm(TPdfOutputStream& stream) override;
+
+private:
+    std::u16string FValue;
+};
+
+// A text string: literal "(...)" when every code unit fits a byte, else UTF-16BE hex "<FEFF...>".
+class TPdfText final : public TPdfObject {
+public:
+    explicit TPdfText(std::u16string value = {}) : FValue(std::move(value)) {}
+    [[nodiscard]] const std::u16string& Value() const { return FValue; }
+    void SetValue(std::u16string value) { FValue = std::move(value); }
+    void WriteDirectForm(TPdfOutputStream& stream) override;
+
+private:
+    std::u16string FValue;
+};
+
+// A name; Value is the text without the leading slash.
+class TPdfName final : public TPdfObject {
+public:
+    explicit TPdfName(std::u16string value = {}) : FValue(std::move(value)) {}
+    [[nodiscard]] const std::u16string& Value() const { return FValue; }
+    void SetValue(std::u16string value) { FValue = std::move(value); }
+    void WriteDirectForm(TPdfOutputStream& stream) override;
+
+private:
+    std::u16string FValue;
+};
+
+// A reference inside a container to the indirect object with the given number; always written N G R.
+class TPdfVirtualObject final : public TPdfObject {
+public:
+    explicit TPdfVirtualObject(int objectId) : TPdfObject(otVirtualObject, objectId) {}
+    // References are made only from an object number: the plain constructor refuses with
+    // EPdfError "virtualObject must be create by CreateVirtual method.".
+    TPdfVirtualObject();
+};
+
+} // namespace kel::pdf
