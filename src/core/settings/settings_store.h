@@ -1,0 +1,29 @@
+#pragma once
+// The settings' INI file, IniFolder + "kelsp.ini", section "kelsp", the seven keys in table order.
+
+#include "settings/capture_settings.h"
+
+#include <string>
+#include <string_view>
+
+namespace kel {
+
+inline constexpr std::string_view IniFileName = "kelsp.ini";
+inline constexpr std::string_view IniSection = "kelsp";
+
+// `iniFolder` ends with '/', as the program keeps it.
+std::string iniFilePath(const std::string& iniFolder);
+
+// When the file exists, reads the seven keys (a missing or malformed value reads as 0 / false);
+// when it does not, leaves every field unchanged.
+void loadini(CaptureSettings& settings, const std::string& iniFolder);
+
+// Writes the seven fields: Booleans as 1/0, integers in decimal, in table order. Keeps the
+// sections, keys and comments of an existing file that are not ours; creates the folder when
+// missing; replaces the file atomically. Throws std::system_error.
+void writeIniFile(const CaptureSettings& settings, const std::string& iniFolder);
+
+// writeIniFile with every failure ignored: a settings file that cannot be written is not reported.
+void saveini(const CaptureSettings& settings, const std::string& iniFolder) noexcept;
+
+} // namespace kel

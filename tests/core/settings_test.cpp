@@ -1,0 +1,213 @@
+#include "settings/ini_document.h"
+#include "settings/settings_store.h"
+#include "settings/settings_table.h"
+
+#include "io/atomic_file.h"
+#include "support/pictures.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace kel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path)
+{
+    const auto bytes = test::readFile(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+void writeText(const fs::path& path, const std::string& text)
+{
+    writeFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// Every field away from its start value, to see what loading overwrites.
+CaptureSettings nonDefault()
+{
+    return {4, 3, true, true, true, 1, 2};
+}
+
+TEST(SettingsTable, DeclaresTheSevenKeysInFileOrderWithTheStartValues)
+{
+    const char* keys[] = {"sall", "sw", "sreverse", "sclip", "shalf", "printfile", "filekind"};
+    const CaptureSettings start;
+    for (std::size_t i = 0; i < SettingsTable.size(); ++i) {
+        EXPECT_EQ(SettingsTable[i].key, keys[i]);
+        EXPECT_EQ(settingValue(start, SettingsTable[i]), SettingsTable[i].defaultValue);
+    }
+}
+
+TEST(SettingsTable, NormalisesLikeARadioGroup)
+{
+    const struct {
+        int value;
+        int choices;
+        int expected;
+    } cases[] = {{0, 6, 0}, {5, 6, 5}, {6, 6, 5}, {9, 6, 5}, {-1, 6, -1}, {-3, 6, -1},
+                 {7, 2, 1}, {1, 2, 1}, {3, 3, 2}, {-2147483647 - 1, 3, -1}, {2147483647, 3, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(normaliseChoice(c.value, c.choices), c.expected) << c.value << " of " << c.choices;
+
+    CaptureSettings settings{9, -3, true, false, true, 7, 3};
+    normaliseChoices(settings);
+    EXPECT_EQ(settings, (CaptureSettings{5, -1, true, false, true, 1, 2}));
+}
+
+TEST(IniNumber, Syntax)
+{
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"0", 0},           {"1", 1},          {"2", 2},         {"-3", -3},        {"+4", 4},
+        {" 5 ", 5},         {"0x3", 3},        {"0X1f", 31},     {"$A", 10},        {"$ff", 255},
+        {"-$10", -16},      {"$FFFFFFFF", -1}, {"0x7FFFFFFF", 2147483647},           {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},      {"2147483648", 0}, {"99999999999", 0}, {"$123456789", 0},
+        {"", 0},            {"-", 0},          {"0x", 0},        {"$", 0},          {"abc", 0},
+        {"3 ; comment", 0}, {"1.5", 0},        {"0x3g", 0},      {"--1", 0},        {"true", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseIniInteger(c.text), c.expected) << '"' << c.text << '"';
+}
+
+struct LoadCase {
+    const char* name;
+    const char* file;
+    CaptureSettings expected;
+};
+
+class LoadIni : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadIni, ReadsTheSevenKeys)
+{
+    const test::TempDir dir;
+    writeText(dir.path() / "kelsp.ini", GetParam().file);
+    CaptureSettings settings = nonDefault();
+    loadini(settings, dir.folder());
+    EXPECT_EQ(settings, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadIni,
+    ::testing::Values(
+        LoadCase{"Plain", "[kelsp]\nsall=1\nsw=2\nsreverse=1\nsclip=0\nshalf=1\nprintfile=1\nfilekind=2\n",
+                 {1, 2, true, false, true, 1, 2}},
+        LoadCase{"BooleanTwoIsTrue", "[kelsp]\nsreverse=2\nsclip=-1\nshalf=0\n", {0, 0, true, true, false, 0, 0}},
+        LoadCase{"HexPrefixes", "[kelsp]\nsall=0x3\nsw=$4\nfilekind=0X2\n", {3, 4, false, false, false, 0, 2}},
+        LoadCase{"MissingShalfKey", "[kelsp]\nsall=2\nsw=1\nsreverse=1\nsclip=1\nprintfile=1\nfilekind=1\n",
+                 {2, 1, true, true, false, 1, 1}},
+        LoadCase{"MalformedReadsAsZero", "[kelsp]\nsall=abc\nsw=1x\nsreverse=yes\nprintfile=\nfilekind=1\n",
+                 {0, 0, false, false, false, 0, 1}},
+        LoadCase{"OutOfRangeKeptAsRead", "[kelsp]\nsall=9\nsw=-3\nprintfile=7\nfilekind=-1\n",
+                 {9, -3, false, false, false, 7, -1}},
+        LoadCase{"NamesIgnoreCaseAndBlanks", "  [ KelSP ]  \r\n  SALL = 4 \r\nSw=5\r\n", {4, 5, false, false, false, 0, 0}},
+        LoadCase{"FirstEntryCounts", "[kelsp]\nsall=1\nsall=2\n[kelsp]\nsw=3\n", {1, 0, false, false, false, 0, 0}},
+        LoadCase{"OtherSectionsIgnored", "[other]\nsall=5\n[kelsp]\n; sw=4\nsw=1\n[more]\nfilekind=2\n",
+                 {0, 1, false, false, false, 0, 0}},
+        LoadCase{"NoSectionGivesDefaults", "sall=3\n", {0, 0, false, false, false, 0, 0}},
+        LoadCase{"EmptyFileGivesDefaults", "", {0, 0, false, false, false, 0, 0}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(LoadIniFile, MissingFileLeavesEveryField)
+{
+    const test::TempDir dir;
+    CaptureSettings settings = nonDefault();
+    loadini(settings, dir.folder());
+    EXPECT_EQ(settings, nonDefault());
+    loadini(settings, dir.folder() + "missing/");
+    EXPECT_EQ(settings, nonDefault());
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "loading must not create anything";
+}
+
+TEST(SaveIniFile, NewFileHasExactlyTheEightLines)
+{
+    const test::TempDir dir;
+    const std::string folder = dir.folder() + "config/nested/"; // created on the way
+    saveini(CaptureSettings{}, folder);
+    EXPECT_EQ(readText(folder + "kelsp.ini"),
+              "[kelsp]\nsall=0\nsw=0\nsreverse=0\nsclip=0\nshalf=0\nprintfile=0\nfilekind=0\n");
+    EXPECT_EQ(fs::directory_iterator(folder)->path().filename(), "kelsp.ini") << "no temporary left";
+}
+
+TEST(SaveIniFile, BooleansAreWrittenAsOneAndNegativesInDecimal)
+{
+    const test::TempDir dir;
+    writeText(dir.path() / "kelsp.ini", "[kelsp]\nsreverse=2\nsall=0x3\n");
+    CaptureSettings settings;
+    loadini(settings, dir.folder());
+    settings.sw = -1;
+    saveini(settings, dir.folder());
+    EXPECT_EQ(readText(dir.path() / "kelsp.ini"),
+              "[kelsp]\nsreverse=1\nsall=3\nsw=-1\nsclip=0\nshalf=0\nprintfile=0\nfilekind=0\n");
+}
+
+TEST(SaveIniFile, KeepsWhatIsNotOurs)
+{
+    const test::TempDir dir;
+    writeText(dir.path() / "kelsp.ini",
+              "; written by hand\n"
+              "[window]\n"
+              "left=10\n"
+              "\n"
+              "[KELSP]\n"
+              "# our keys\n"
+              "SW=1\n"
+              "colour=blue\n"
+              "sall = 2\n"
+              "\n"
+              "[after]\n"
+              "x=y");
+    saveini(CaptureSettings{5, 4, true, false, true, 1, 2}, dir.folder());
+    EXPECT_EQ(readText(dir.path() / "kelsp.ini"),
+              "; written by hand\n"
+              "[window]\n"
+              "left=10\n"
+              "\n"
+              "[KELSP]\n"
+              "# our keys\n"
+              "sw=4\n"
+              "colour=blue\n"
+              "sall=5\n"
+              "sreverse=1\n"
+              "sclip=0\n"
+              "shalf=1\n"
+              "printfile=1\n"
+              "filekind=2\n"
+              "\n"
+              "[after]\n"
+              "x=y\n");
+}
+
+TEST(SaveIniFile, AddsTheSectionToAForeignFileAndKeepsCrLf)
+{
+    const test::TempDir dir;
+    writeText(dir.path() / "kelsp.ini", "[other]\r\na=1\r\n");
+    saveini(CaptureSettings{}, dir.folder());
+    EXPECT_EQ(readText(dir.path() / "kelsp.ini"),
+              "[other]\r\na=1\r\n[kelsp]\r\nsall=0\r\nsw=0\r\nsreverse=0\r\nsclip=0\r\nshalf=0\r\nprintfile=0\r\n"
+              "filekind=0\r\n");
+}
+
+TEST(SaveIniFile, FailuresAreSilentInSaveiniAndReportedByTheWriter)
+{
+    const test::TempDir dir;
+    writeText(dir.path() / "blocked", "a file where the folder should be");
+    const std::string folder = dir.folder() + "blocked/";
+    EXPECT_NO_THROW(saveini(CaptureSettings{}, folder));
+    EXPECT_THROW(writeIniFile(CaptureSettings{}, folder), std::system_error);
+
+    // A settings file that cannot be read is not replaced by one that would lose its contents.
+    fs::create_directory(dir.path() / "kelsp.ini");
+    EXPECT_THROW(writeIniFile(CaptureSettings{}, dir.folder()), std::system_error);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "kelsp.ini"));
+}
+
+} // namespace
+} // namespace kel
