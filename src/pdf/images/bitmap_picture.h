@@ -3,7 +3,7 @@
 // Rows run top to bottom and are padded to a multiple of four bytes, as in a device-independent
 // bitmap, so a capture's pixels can be handed over as they are.
 
-#include "graphic.h"
+#include "images/graphic.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,33 +22,33 @@ struct PaletteColor {
 
 class BitmapPicture final : public Graphic {
 public:
-    enum class Format { Indexed8, Bgr24 };
+    enum class PixelFormat { Indexed8, Bgr24 };
 
     BitmapPicture() = default; // empty
     // Throws std::invalid_argument for a negative size or a pixel buffer shorter than
     // height × stride(format, width). The palette may hold any number of colours; an image
     // creator decides what it can use.
-    static BitmapPicture indexed8(int width, int height, std::vector<PaletteColor> palette,
+    static BitmapPicture Indexed8(int width, int height, std::vector<PaletteColor> palette,
                                   std::vector<std::uint8_t> pixels);
-    static BitmapPicture bgr24(int width, int height, std::vector<std::uint8_t> pixels);
+    static BitmapPicture Bgr24(int width, int height, std::vector<std::uint8_t> pixels);
 
-    static std::size_t strideFor(Format format, int width) noexcept;
+    static std::size_t StrideFor(PixelFormat format, int width) noexcept;
 
-    int width() const noexcept override { return width_; }
-    int height() const noexcept override { return height_; }
-    bool empty() const noexcept override { return width_ == 0 || height_ == 0; }
-    std::unique_ptr<Graphic> clone() const override;
+    int Width() const noexcept override { return width_; }
+    int Height() const noexcept override { return height_; }
+    bool Empty() const noexcept override { return width_ == 0 || height_ == 0; }
+    std::unique_ptr<Graphic> Clone() const override;
 
-    Format format() const noexcept { return format_; }
-    std::size_t stride() const noexcept { return strideFor(format_, width_); }
-    std::span<const PaletteColor> palette() const noexcept { return palette_; }
-    std::span<const std::uint8_t> row(int y) const noexcept; // y from 0 (top) to height - 1
+    PixelFormat Format() const noexcept { return format_; }
+    std::size_t Stride() const noexcept { return StrideFor(format_, width_); }
+    std::span<const PaletteColor> Palette() const noexcept { return palette_; }
+    std::span<const std::uint8_t> Row(int y) const noexcept; // y from 0 (top) to height - 1
 
 private:
-    BitmapPicture(Format format, int width, int height, std::vector<PaletteColor> palette,
+    BitmapPicture(PixelFormat format, int width, int height, std::vector<PaletteColor> palette,
                   std::vector<std::uint8_t> pixels);
 
-    Format format_ = Format::Bgr24;
+    PixelFormat format_ = PixelFormat::Bgr24;
     int width_ = 0;
     int height_ = 0;
     std::vector<PaletteColor> palette_;

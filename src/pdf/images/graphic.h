@@ -11,11 +11,11 @@ public:
     virtual ~Graphic() = default;
     Graphic& operator=(const Graphic&) = delete;
 
-    virtual int width() const noexcept = 0;  // pixels
-    virtual int height() const noexcept = 0; // pixels
+    virtual int Width() const noexcept = 0;  // pixels
+    virtual int Height() const noexcept = 0; // pixels
     // A picture without pixels, as a fresh picture holder has; items print nothing for it.
-    virtual bool empty() const noexcept = 0;
-    virtual std::unique_ptr<Graphic> clone() const = 0;
+    virtual bool Empty() const noexcept = 0;
+    virtual std::unique_ptr<Graphic> Clone() const = 0;
 
 protected:
     Graphic() = default;

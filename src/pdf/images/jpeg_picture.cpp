@@ -1,11 +1,11 @@
-#include "jpeg_picture.h"
+#include "images/jpeg_picture.h"
 
 #include <stdexcept>
 #include <utility>
 
 namespace kel::pdf {
 
-JpegPicture::JpegPicture(std::shared_ptr<const Bytes> bytes, int width, int height)
+JpegPicture::JpegPicture(std::shared_ptr<const ByteBuffer> bytes, int width, int height)
     : bytes_(std::move(bytes)), width_(width), height_(height)
 {
     if (width < 0 || height < 0) {
@@ -16,22 +16,22 @@ JpegPicture::JpegPicture(std::shared_ptr<const Bytes> bytes, int width, int heig
     }
 }
 
-JpegPicture::JpegPicture(Bytes bytes, int width, int height)
-    : JpegPicture(std::make_shared<const Bytes>(std::move(bytes)), width, height)
+JpegPicture::JpegPicture(ByteBuffer bytes, int width, int height)
+    : JpegPicture(std::make_shared<const ByteBuffer>(std::move(bytes)), width, height)
 {
 }
 
-bool JpegPicture::empty() const noexcept
+bool JpegPicture::Empty() const noexcept
 {
     return !bytes_ || bytes_->empty() || width_ == 0 || height_ == 0;
 }
 
-std::unique_ptr<Graphic> JpegPicture::clone() const
+std::unique_ptr<Graphic> JpegPicture::Clone() const
 {
     return std::make_unique<JpegPicture>(*this);
 }
 
-std::span<const std::uint8_t> JpegPicture::bytes() const noexcept
+std::span<const std::uint8_t> JpegPicture::Bytes() const noexcept
 {
     if (!bytes_) {
         return {};
