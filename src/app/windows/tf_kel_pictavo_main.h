@@ -1,0 +1,89 @@
+#pragma once
+// F_KelPictavoMain: the settings window, hidden until the tray menu opens it.
+
+#include <QWidget>
+
+#include <string>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QStatusBar;
+
+namespace kel {
+struct CaptureSettings;
+struct HotKeyBindings;
+class KeyGrabber;
+} // namespace kel
+
+namespace kel::app {
+
+class MenuActions;
+class RadioGroup;
+
+class TF_KelPictavoMain final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 484;
+    static constexpr int ClientHeight = 446;
+
+    // The window edits `settings` and puts them in force as `bindings` registered with `grabber`;
+    // B_OpenFolder and B_Preview run the shared menu commands; B_SetupPrinter changes `printer`
+    // for the run.
+    TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& bindings, KeyGrabber& grabber, std::string IniFolder,
+                      std::string SaveFolder, const MenuActions& actions, QPrinter& printer,
+                      QWidget* parent = nullptr);
+
+    // Settings to controls.
+    void unsetfunckeys();
+    // Controls to settings; `n` and `n2` are the selected items of RG_all and RG_W.
+    void setfunckeys(int n, int n2);
+    // Loads the settings file and runs them through the controls, as at start-up.
+    void loadSettings();
+
+    void B_OkClick();
+    void B_CancelClick();
+    void B_SetupPrinterClick();
+
+    // The long part of a hint (after '|', or all of it) into the status bar.
+    void myhint(const QString& hint);
+
+    // Set once the program is really ending; until then the close box only hides the window.
+    void setExitRequested() { ExitRequested_ = true; }
+    bool exitRequested() const noexcept { return ExitRequested_; }
+
+    // The controls, by their form names.
+    QFrame* Bevel1;
+    RadioGroup* RG_all;
+    RadioGroup* RG_W;
+    QCheckBox* C_reverse;
+    QCheckBox* C_clip;
+    QCheckBox* C_Half;
+    RadioGroup* RG_PintFile;
+    RadioGroup* RG_FileKind;
+    QLabel* Label1;
+    QPushButton* B_OpenFolder;
+    QPushButton* B_Preview;
+    QLabel* L_SaveFilePath;
+    QPushButton* B_Ok;
+    QPushButton* B_Cancel;
+    QPushButton* B_SetupPrinter;
+    QStatusBar* StatusBar1;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CaptureSettings& settings_;
+    HotKeyBindings& bindings_;
+    KeyGrabber& grabber_;
+    std::string IniFolder_;
+    std::string SaveFolder_;
+    QPrinter& printer_;
+    bool ExitRequested_ = false;
+};
+
+} // namespace kel::app

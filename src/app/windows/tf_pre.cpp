@@ -1,0 +1,70 @@
+#include "windows/tf_pre.h"
+
+#include "windows/preview_geometry.h"
+#include "windows/window_font.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+
+namespace kel::app {
+
+TF_Pre::TF_Pre(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , Label1(new QLabel(QStringLiteral("印刷 又は 画像ファイル保存プレビュー"), this))
+    , Image1(new QLabel(this))
+    , L_SaveFilePath(new QLabel(this))
+{
+    setObjectName(QStringLiteral("F_Pre"));
+    setWindowTitle(QStringLiteral("Kel Pictavo2"));
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(windowFont(12));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont bold = windowFont(21);
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label1->setGeometry(8, 8, 359, 21);
+
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(QRect(QPoint(8, 35), ImageBox));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // The path lies over the picture box, as on the original form; it stays readable above it.
+    L_SaveFilePath->setObjectName(QStringLiteral("L_SaveFilePath"));
+    L_SaveFilePath->setFont(windowFont(12));
+    L_SaveFilePath->move(24, 368);
+    L_SaveFilePath->raise();
+}
+
+void TF_Pre::setPicture(const QImage& picture)
+{
+    const QSize shown = previewPictureSize(picture.size(), ImageBox);
+    QImage own = shown == picture.size()
+        ? picture.copy()
+        : picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    Image1->setPixmap(QPixmap::fromImage(std::move(own)));
+}
+
+void TF_Pre::setSaveFilePath(const QString& path)
+{
+    L_SaveFilePath->setText(path);
+    L_SaveFilePath->adjustSize();
+}
+
+void TF_Pre::centreOnScreen()
+{
+    const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (where == nullptr)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(where->geometry().center());
+    move(frame.topLeft());
+}
+
+} // namespace kel::app
