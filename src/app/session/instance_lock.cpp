@@ -1,0 +1,132 @@
+#include "instance_lock.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kel::session {
+
+namespace {
+
+// A file descriptor that closes itself.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+    ~FileDescriptor() { if (fd_ >= 0) ::close(fd_); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const noexcept { return fd_; }
+    int release() noexcept { const int fd = fd_; fd_ = -1; return fd; }
+private:
+    int fd_;
+};
+
+// A folder that only this user can write into: ours, a real folder, no write bits for others.
+bool privateFolder(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Opens the folder (never through a link when `noFollow`) if it is private; -1 otherwise.
+int openPrivateFolder(const std::string& path, bool noFollow)
+{
+    if (path.empty() || path.front() != '/')
+        return -1;
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0)));
+    if (fd.get() < 0 || !privateFolder(fd.get()))
+        return -1;
+    return fd.release();
+}
+
+int runtimeFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0') {
+        if (const int fd = openPrivateFolder(runtime, false); fd >= 0)
+            return fd;
+    }
+    // mkdir fails harmlessly when the folder is there; whoever made it, it is checked on opening.
+    const std::string fallback = "/tmp/kel-pictavo-" + std::to_string(::geteuid());
+    ::mkdir(fallback.c_str(), 0700);
+    return openPrivateFolder(fallback, true);
+}
+
+std::string folderPath(int fd)
+{
+    char buffer[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer - 1);
+    return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+}
+
+bool validName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+} // namespace
+
+std::string executableFileName()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return {};
+    std::string_view path(buffer, static_cast<std::size_t>(length));
+    // A binary replaced while running reads as "name (deleted)".
+    constexpr std::string_view deleted = " (deleted)";
+    if (path.ends_with(deleted))
+        path.remove_suffix(deleted.size());
+    const auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+InstanceLock::InstanceLock() : InstanceLock(executableFileName()) {}
+
+InstanceLock::InstanceLock(std::string name) : name_(std::move(name)) {}
+
+InstanceLock::~InstanceLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // closing the last descriptor drops the flock
+}
+
+InstanceLock::Outcome InstanceLock::acquire()
+{
+    if (fd_ >= 0)
+        return Outcome::Acquired;
+    if (!validName(name_))
+        return Outcome::Unavailable;
+    FileDescriptor folder(runtimeFolder());
+    if (folder.get() < 0)
+        return Outcome::Unavailable;
+
+    const std::string fileName = name_ + ".lock";
+    // O_CLOEXEC: a program started from here (a file manager, say) must not keep the lock alive.
+    FileDescriptor file(::openat(folder.get(), fileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.get() < 0)
+        return Outcome::Unavailable;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return Outcome::Unavailable;
+
+    int result;
+    do {
+        result = ::flock(file.get(), LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0)
+        return errno == EWOULDBLOCK ? Outcome::HeldByAnother : Outcome::Unavailable;
+
+    path_ = folderPath(folder.get()) + "/" + fileName;
+    fd_ = file.release();
+    return Outcome::Acquired;
+}
+
+} // namespace kel::session

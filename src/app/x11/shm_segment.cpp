@@ -1,0 +1,59 @@
+#include "shm_segment.h"
+
+#include "xcb_reply.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+
+namespace kel::x11 {
+
+bool shmAvailable(xcb_connection_t* connection)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (extension == nullptr || !extension->present)
+        return false;
+    XcbReply<xcb_shm_query_version_reply_t> version(
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
+    return version != nullptr;
+}
+
+std::unique_ptr<ShmSegment> ShmSegment::create(xcb_connection_t* connection, std::size_t size)
+{
+    if (size == 0)
+        return nullptr;
+    const int shmId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (shmId < 0)
+        return nullptr;
+    void* address = shmat(shmId, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(shmId, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    const xcb_shm_seg_t id = xcb_generate_id(connection);
+    XcbReply<xcb_generic_error_t> error(
+        xcb_request_check(connection, xcb_shm_attach_checked(connection, id, static_cast<std::uint32_t>(shmId), 0)));
+    // Marked for removal now that both sides hold it: the kernel frees it when both let go,
+    // also when this process dies without cleaning up.
+    shmctl(shmId, IPC_RMID, nullptr);
+    if (error) {
+        shmdt(address);
+        return nullptr;
+    }
+    auto* data = static_cast<std::uint8_t*>(address);
+    // Touch every page once now rather than during the first capture.
+    std::memset(data, 0, size);
+    return std::unique_ptr<ShmSegment>(new ShmSegment(connection, id, data, size));
+}
+
+ShmSegment::~ShmSegment()
+{
+    if (!xcb_connection_has_error(connection_)) {
+        xcb_shm_detach(connection_, id_);
+        xcb_flush(connection_);
+    }
+    shmdt(data_);
+}
+
+} // namespace kel::x11

@@ -1,0 +1,46 @@
+#include "x11_desktop.h"
+
+#include "hotkey_event_filter.h"
+#include "null_desktop.h"
+#include "qt_x11_connection.h"
+#include "x11_key_grabber.h"
+#include "x11_screen_source.h"
+
+namespace kel::x11 {
+
+X11Desktop::X11Desktop(HotKeyCallback onHotKey)
+{
+    const QtX11Connection x11 = qtX11Connection();
+    if (x11.connection == nullptr || x11.screen == nullptr) {
+        nullGrabber_ = std::make_unique<NullKeyGrabber>();
+        nullScreen_ = std::make_unique<NullScreenSource>();
+        return;
+    }
+    grabber_ = std::make_unique<X11KeyGrabber>(x11.connection, x11.screen->root);
+    screen_ = std::make_unique<X11ScreenSource>(x11.connection, x11.screen);
+    filter_ = std::make_unique<HotKeyEventFilter>(*grabber_, x11.screen->root, std::move(onHotKey));
+}
+
+X11Desktop::~X11Desktop()
+{
+    // The filter refers to the grabber: it goes first.
+    filter_.reset();
+    grabber_.reset();
+}
+
+KeyGrabber& X11Desktop::keyGrabber() noexcept
+{
+    return grabber_ ? static_cast<KeyGrabber&>(*grabber_) : *nullGrabber_;
+}
+
+ScreenSource& X11Desktop::screenSource() noexcept
+{
+    return screen_ ? static_cast<ScreenSource&>(*screen_) : *nullScreen_;
+}
+
+bool X11Desktop::hotKeyInForce(int id) const noexcept
+{
+    return grabber_ && grabber_->inForce(id);
+}
+
+} // namespace kel::x11

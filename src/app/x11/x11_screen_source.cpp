@@ -1,0 +1,183 @@
+#include "x11_screen_source.h"
+
+#include "bitmap/bgrx_copy.h"
+#include "xcb_reply.h"
+
+#include <xcb/xcb_image.h>
+
+#include <algorithm>
+#include <bit>
+
+namespace kel::x11 {
+
+namespace {
+
+// GetImage replies stay below this size, so a 4K screen does not need one 33 MB reply.
+constexpr std::size_t StripBytes = std::size_t{4} << 20;
+
+struct ImageDeleter {
+    void operator()(xcb_image_t* image) const noexcept { xcb_image_destroy(image); }
+};
+
+// Scales one colour channel of a pixel to 0…255 whatever the mask's width.
+std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask) noexcept
+{
+    if (mask == 0)
+        return 0;
+    const int shift = std::countr_zero(mask);
+    const std::uint32_t maximum = mask >> shift;
+    return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255u / maximum);
+}
+
+} // namespace
+
+X11ScreenSource::X11ScreenSource(xcb_connection_t* connection, const xcb_screen_t* screen)
+    : connection_(connection),
+      root_(screen->root),
+      format_(screenFormatOf(xcb_get_setup(connection), screen)),
+      activeWindow_(connection, screen->root),
+      shmUsable_(format_.isBgrx() && shmAvailable(connection))
+{
+}
+
+X11ScreenSource::~X11ScreenSource() = default;
+
+bool X11ScreenSource::available()
+{
+    return xcb_connection_has_error(connection_) == 0;
+}
+
+ScreenRect X11ScreenSource::desktopRect()
+{
+    return screenSize();
+}
+
+ScreenRect X11ScreenSource::activeWindowRect()
+{
+    return activeWindow_.activeWindowRect();
+}
+
+ScreenRect X11ScreenSource::screenSize() const
+{
+    // Asked each time: the root grows and shrinks with the monitors (RandR).
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root_), nullptr));
+    if (!geometry)
+        return {};
+    return {0, 0, geometry->width, geometry->height};
+}
+
+void X11ScreenSource::prepare()
+{
+    if (shmUsable_)
+        segmentFor(screenSize());
+}
+
+const ShmSegment* X11ScreenSource::segmentFor(const ScreenRect& screen)
+{
+    if (segment_ && segmentScreen_ == screen)
+        return segment_.get();
+    segment_.reset();
+    segment_ = ShmSegment::create(connection_, format_.rowBytes(screen.width()) * static_cast<std::size_t>(screen.height()));
+    if (!segment_) {
+        shmUsable_ = false;
+        return nullptr;
+    }
+    segmentScreen_ = screen;
+    return segment_.get();
+}
+
+void X11ScreenSource::copyTo(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode)
+{
+    const ScreenRect screen = screenSize();
+    // The screen part that the bitmap covers; the rest of the bitmap stays white.
+    const long long left = std::max<long long>(sourceX, 0);
+    const long long top = std::max<long long>(sourceY, 0);
+    const long long right = std::min<long long>(static_cast<long long>(sourceX) + target.width(), screen.right);
+    const long long bottom = std::min<long long>(static_cast<long long>(sourceY) + target.height(), screen.bottom);
+    if (left >= right || top >= bottom)
+        return;
+    const Area area{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                    static_cast<int>(bottom - top)};
+    const int targetX = static_cast<int>(left - sourceX);
+    const int targetY = static_cast<int>(top - sourceY);
+
+    if (!format_.isBgrx()) {
+        copyAnyFormat(area, target, targetX, targetY, mode);
+        return;
+    }
+    if (shmUsable_) {
+        if (const ShmSegment* segment = segmentFor(screen);
+            segment != nullptr && copyThroughShm(*segment, area, target, targetX, targetY, mode))
+            return;
+    }
+    copyThroughGetImage(area, target, targetX, targetY, mode);
+}
+
+bool X11ScreenSource::copyThroughShm(const ShmSegment& segment, const Area& area, CaptureBitmap& target, int targetX,
+                                     int targetY, PixelCopy mode)
+{
+    auto cookie = xcb_shm_get_image(connection_, root_, static_cast<std::int16_t>(area.x),
+                                    static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
+                                    static_cast<std::uint16_t>(area.height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                    segment.id(), 0);
+    XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(connection_, cookie, nullptr));
+    if (!reply) {
+        // Something between us and the server broke the shared path; GetImage still works.
+        segment_.reset();
+        shmUsable_ = false;
+        return false;
+    }
+    const BgrxPixels pixels{segment.data(), area.width, area.height, format_.rowBytes(area.width)};
+    copyBgrx(pixels, target, targetX, targetY, mode);
+    return true;
+}
+
+void X11ScreenSource::copyThroughGetImage(const Area& area, CaptureBitmap& target, int targetX, int targetY,
+                                          PixelCopy mode)
+{
+    const std::size_t rowBytes = format_.rowBytes(area.width);
+    const int stripRows = static_cast<int>(std::max<std::size_t>(1, StripBytes / rowBytes));
+    for (int row = 0; row < area.height; row += stripRows) {
+        const int rows = std::min(stripRows, area.height - row);
+        auto cookie = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(area.x),
+                                    static_cast<std::int16_t>(area.y + row), static_cast<std::uint16_t>(area.width),
+                                    static_cast<std::uint16_t>(rows), ~0u);
+        XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(connection_, cookie, nullptr));
+        if (!reply)
+            return;
+        if (static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < rowBytes * static_cast<std::size_t>(rows))
+            return;
+        const BgrxPixels pixels{xcb_get_image_data(reply.get()), area.width, rows, rowBytes};
+        copyBgrx(pixels, target, targetX, targetY + row, mode);
+    }
+}
+
+void X11ScreenSource::copyAnyFormat(const Area& area, CaptureBitmap& target, int targetX, int targetY, PixelCopy mode)
+{
+    // Rare layouts (16-bit, big-endian servers): pixel by pixel through xcb-image.
+    const std::size_t rowBytes = format_.rowBytes(area.width);
+    const int stripRows = static_cast<int>(std::max<std::size_t>(1, StripBytes / std::max<std::size_t>(rowBytes, 1)));
+    const std::uint8_t flip = mode == PixelCopy::Inverted ? 0xFF : 0x00;
+    for (int row = 0; row < area.height; row += stripRows) {
+        const int rows = std::min(stripRows, area.height - row);
+        std::unique_ptr<xcb_image_t, ImageDeleter> image(
+            xcb_image_get(connection_, root_, static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y + row),
+                          static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(rows), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP));
+        if (!image)
+            return;
+        for (int y = 0; y < rows; ++y) {
+            std::uint8_t* out = target.row(targetY + row + y).data() + static_cast<std::size_t>(targetX) * 3;
+            for (int x = 0; x < area.width; ++x, out += 3) {
+                const std::uint32_t pixel = xcb_image_get_pixel(image.get(), static_cast<std::uint32_t>(x),
+                                                                static_cast<std::uint32_t>(y));
+                out[0] = static_cast<std::uint8_t>(channel(pixel, format_.blueMask) ^ flip);
+                out[1] = static_cast<std::uint8_t>(channel(pixel, format_.greenMask) ^ flip);
+                out[2] = static_cast<std::uint8_t>(channel(pixel, format_.redMask) ^ flip);
+            }
+        }
+    }
+}
+
+} // namespace kel::x11
