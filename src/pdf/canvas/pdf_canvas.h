@@ -120,7 +120,7 @@ public:
     void SetRGBStrokeColor(TPdfColor color);                      // r g b RG
 
     // Composite operations.
-    void Ellipse(float x, float y, float width, float height);   // four Bézier curves, closed
+    void Ellipse(float x, float y, float width, float height);   // m and four Bézier curves back to it
     // Shows text with its baseline at x, y.
     void TextOut(float x, float y, std::u16string_view text);
     // One line of text inside rect (PDF coordinates, Top above Bottom), aligned, optionally clipped.
@@ -137,7 +137,6 @@ public:
 private:
     void WriteString(std::u16string_view text);
     void WriteOperator(std::initializer_list<float> operands, std::u16string_view op);
-    [[nodiscard]] TPdfDictionary& MediaBoxOwner(bool forWriting, const char* which) const;
     void StoreTextState();
     void RestoreTextState(TPdfDictionary& page);
     void AddXObjectResource(std::u16string_view name, const char* caller);

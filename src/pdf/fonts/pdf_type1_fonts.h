@@ -1,10 +1,13 @@
 #pragma once
 // Simple Type 1 fonts with WinAnsiEncoding, and the twelve standard fonts.
 
+#include "fonts/pdf_font_registry.h"
 #include "views/pdf_font.h"
 
 #include <array>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kel::pdf {
 
@@ -45,7 +48,7 @@ KEL_PDF_STANDARD_FONT(TPdfTimesBoldItalic);      // Times-BoldItalic
 
 #undef KEL_PDF_STANDARD_FONT
 
-// Registers the twelve under "FixedWidth", ..., "Times-BoldItalic".
-void RegisterStandardFonts();
+// The twelve classes with the names they are registered under ("FixedWidth", ..., "Times-BoldItalic").
+std::vector<std::pair<std::u16string_view, TPdfFontFactory>> StandardFontClasses();
 
 } // namespace kel::pdf

@@ -19,7 +19,7 @@ public:
     // One new TPdfNumber per value, in order.
     static std::unique_ptr<TPdfArray> CreateNumArray(TPdfObjectMgr* objectMgr, std::span<const int> values);
 
-    // Appends a direct object, which the array owns from now on; returns it. A null or non-direct
+    // Appends a direct object (or a reference), which the array owns from now on; returns it. A null or indirect
     // object fails with EPdfInvalidValue "internal error. wrong object.".
     TPdfObject& AddItem(std::unique_ptr<TPdfObject> item);
     // Appends a reference to an indirect (or reference) object. A direct object that this array
@@ -68,8 +68,8 @@ class TPdfDictionary final : public TPdfObject {
 public:
     explicit TPdfDictionary(TPdfObjectMgr* objectMgr = nullptr) : FObjectMgr(objectMgr) {}
 
-    // Removes any element with the key, then appends key/value at the end. A null or non-direct
-    // value fails with EPdfInvalidValue "internal error. wrong object." (after the removal).
+    // Removes any element with the key, then appends key/value at the end. A null or
+    // indirect value fails with EPdfInvalidValue "internal error. wrong object." (after the removal).
     TPdfObject& AddItem(std::u16string_view key, std::unique_ptr<TPdfObject> value);
     // As above with a reference to an indirect object. Handing the direct object that the key
     // already holds changes nothing; another direct object fails with EPdfInvalidValue.

@@ -1,0 +1,273 @@
+#include "objects/pdf_containers.h"
+
+#include "objects/pdf_errors.h"
+#include "objects/pdf_text.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kel::pdf {
+
+namespace {
+
+constexpr const char* kWrongObject = "internal error. wrong object.";
+
+[[noreturn]] void ThrowListIndex(int index)
+{
+    throw EPdfListIndexError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+// The object a container element stands for: itself, or the referenced object.
+TPdfObject* ResolveThrough(TPdfObjectMgr* objectMgr, TPdfObject* item)
+{
+    if (item == nullptr || item->ObjectType() == otDirectObject) {
+        return item;
+    }
+    return objectMgr != nullptr ? objectMgr->GetObject(item->ObjectNumber()) : nullptr;
+}
+
+} // namespace
+
+// ---- TPdfArray --------------------------------------------------------------------------------------
+
+std::unique_ptr<TPdfArray> TPdfArray::CreateNumArray(TPdfObjectMgr* objectMgr, std::span<const int> values)
+{
+    auto array = std::make_unique<TPdfArray>(objectMgr);
+    for (int value : values) {
+        array->AddItem(std::make_unique<TPdfNumber>(value));
+    }
+    return array;
+}
+
+TPdfObject& TPdfArray::AddItem(std::unique_ptr<TPdfObject> item)
+{
+    // A reference handed over is held as it is; an indirect object belongs to its manager.
+    if (!item || item->ObjectType() == otIndirectObject) {
+        throw EPdfInvalidValue(kWrongObject);
+    }
+    FArray.push_back(std::move(item));
+    return *FArray.back();
+}
+
+void TPdfArray::AddItem(TPdfObject& item)
+{
+    if (item.ObjectType() != otDirectObject) {
+        FArray.push_back(std::make_unique<TPdfVirtualObject>(item.ObjectNumber()));
+        return;
+    }
+    const bool held = std::any_of(FArray.begin(), FArray.end(), [&](const auto& own) { return own.get() == &item; });
+    if (!held) {
+        throw EPdfInvalidValue(kWrongObject);
+    }
+}
+
+TPdfObject* TPdfArray::Resolve(TPdfObject* item) const
+{
+    return ResolveThrough(FObjectMgr, item);
+}
+
+TPdfObject* TPdfArray::Items(int index) const
+{
+    if (index < 0 || index >= ItemCount()) {
+        ThrowListIndex(index);
+    }
+    return Resolve(FArray[static_cast<std::size_t>(index)].get());
+}
+
+TPdfName* TPdfArray::FindName(std::u16string_view name) const
+{
+    for (const auto& item : FArray) {
+        auto* found = dynamic_cast<TPdfName*>(Resolve(item.get()));
+        if (found != nullptr && found->Value() == name) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool TPdfArray::RemoveName(std::u16string_view name)
+{
+    for (auto it = FArray.begin(); it != FArray.end(); ++it) {
+        auto* found = dynamic_cast<TPdfName*>(Resolve(it->get()));
+        if (found != nullptr && found->Value() == name) {
+            // Erasing destroys a direct name or the reference; an indirect name stays with its manager.
+            FArray.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TPdfArray::WriteDirectForm(TPdfOutputStream& stream)
+{
+    StreamWriteText(u"[", stream);
+    for (const auto& item : FArray) {
+        item->WriteToStream(stream);
+        StreamWriteText(u" ", stream);
+    }
+    StreamWriteText(u"]", stream);
+}
+
+// ---- TPdfDictionaryElement ----------------------------------------------------------------------------
+
+TPdfDictionaryElement::TPdfDictionaryElement(std::u16string_view key, std::unique_ptr<TPdfObject> value, bool isInternal)
+    : FKey(std::make_unique<TPdfName>(std::u16string(key))), FValue(std::move(value)), FIsInternal(isInternal)
+{
+    if (!FValue) {
+        throw EPdfInvalidValue(kWrongObject);
+    }
+}
+
+const std::u16string& TPdfDictionaryElement::Key() const
+{
+    return FKey->Value();
+}
+
+void TPdfDictionaryElement::WriteToStream(TPdfOutputStream& stream)
+{
+    FKey->WriteToStream(stream);
+    StreamWriteText(u" ", stream);
+    FValue->WriteToStream(stream);
+    StreamWriteText(u"\r\n", stream);
+}
+
+// ---- TPdfDictionary -----------------------------------------------------------------------------------
+
+TPdfDictionaryElement* TPdfDictionary::Find(std::u16string_view key) const
+{
+    for (const auto& element : FArray) {
+        if (element->Key() == key) {
+            return element.get();
+        }
+    }
+    return nullptr;
+}
+
+TPdfObject& TPdfDictionary::Append(std::u16string_view key, std::unique_ptr<TPdfObject> value, bool isInternal)
+{
+    RemoveItem(key);
+    if (value && value->ObjectType() == otIndirectObject) {
+        throw EPdfInvalidValue(kWrongObject); // see TPdfArray::AddItem
+    }
+    FArray.push_back(std::make_unique<TPdfDictionaryElement>(key, std::move(value), isInternal));
+    return FArray.back()->Value();
+}
+
+void TPdfDictionary::AppendReference(std::u16string_view key, TPdfObject& value, bool isInternal)
+{
+    if (value.ObjectType() == otDirectObject) {
+        const TPdfDictionaryElement* current = Find(key);
+        if (current != nullptr && &current->Value() == &value) {
+            return; // the key already holds this very object
+        }
+        throw EPdfInvalidValue(kWrongObject);
+    }
+    auto reference = std::make_unique<TPdfVirtualObject>(value.ObjectNumber());
+    RemoveItem(key);
+    FArray.push_back(std::make_unique<TPdfDictionaryElement>(key, std::move(reference), isInternal));
+}
+
+TPdfObject& TPdfDictionary::AddItem(std::u16string_view key, std::unique_ptr<TPdfObject> value)
+{
+    return Append(key, std::move(value), false);
+}
+
+void TPdfDictionary::AddItem(std::u16string_view key, TPdfObject& value)
+{
+    AppendReference(key, value, false);
+}
+
+TPdfNumber& TPdfDictionary::AddNumberItem(std::u16string_view key, int value)
+{
+    return static_cast<TPdfNumber&>(Append(key, std::make_unique<TPdfNumber>(value), false));
+}
+
+TPdfName& TPdfDictionary::AddNameItem(std::u16string_view key, std::u16string_view value)
+{
+    return static_cast<TPdfName&>(Append(key, std::make_unique<TPdfName>(std::u16string(value)), false));
+}
+
+TPdfObject& TPdfDictionary::AddInternalItem(std::u16string_view key, std::unique_ptr<TPdfObject> value)
+{
+    return Append(key, std::move(value), true);
+}
+
+void TPdfDictionary::AddInternalItem(std::u16string_view key, TPdfObject& value)
+{
+    AppendReference(key, value, true);
+}
+
+void TPdfDictionary::RemoveItem(std::u16string_view key)
+{
+    auto it = std::find_if(FArray.begin(), FArray.end(), [&](const auto& element) { return element->Key() == key; });
+    if (it != FArray.end()) {
+        FArray.erase(it);
+    }
+}
+
+TPdfObject* TPdfDictionary::ValueByName(std::u16string_view key) const
+{
+    const TPdfDictionaryElement* element = Find(key);
+    return element != nullptr ? ResolveThrough(FObjectMgr, &element->Value()) : nullptr;
+}
+
+TPdfNumber* TPdfDictionary::PdfNumberByName(std::u16string_view key) const
+{
+    return dynamic_cast<TPdfNumber*>(ValueByName(key));
+}
+
+TPdfReal* TPdfDictionary::PdfRealByName(std::u16string_view key) const
+{
+    return dynamic_cast<TPdfReal*>(ValueByName(key));
+}
+
+TPdfText* TPdfDictionary::PdfTextByName(std::u16string_view key) const
+{
+    return dynamic_cast<TPdfText*>(ValueByName(key));
+}
+
+TPdfString* TPdfDictionary::PdfStringByName(std::u16string_view key) const
+{
+    return dynamic_cast<TPdfString*>(ValueByName(key));
+}
+
+TPdfName* TPdfDictionary::PdfNameByName(std::u16string_view key) const
+{
+    return dynamic_cast<TPdfName*>(ValueByName(key));
+}
+
+TPdfDictionary* TPdfDictionary::PdfDictionaryByName(std::u16string_view key) const
+{
+    return dynamic_cast<TPdfDictionary*>(ValueByName(key));
+}
+
+TPdfArray* TPdfDictionary::PdfArrayByName(std::u16string_view key) const
+{
+    return dynamic_cast<TPdfArray*>(ValueByName(key));
+}
+
+TPdfBoolean* TPdfDictionary::PdfBooleanByName(std::u16string_view key) const
+{
+    return dynamic_cast<TPdfBoolean*>(ValueByName(key));
+}
+
+TPdfDictionaryElement& TPdfDictionary::Items(int index) const
+{
+    if (index < 0 || index >= ItemCount()) {
+        ThrowListIndex(index);
+    }
+    return *FArray[static_cast<std::size_t>(index)];
+}
+
+void TPdfDictionary::WriteDirectForm(TPdfOutputStream& stream)
+{
+    StreamWriteText(u"<<\r\n", stream);
+    for (const auto& element : FArray) {
+        if (!element->IsInternal()) {
+            element->WriteToStream(stream);
+        }
+    }
+    StreamWriteText(u">>", stream);
+}
+
+} // namespace kel::pdf

@@ -1,0 +1,84 @@
+#include "objects/pdf_numbers.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace kel::pdf {
+
+namespace {
+
+std::u16string Widen(std::string_view ascii)
+{
+    return {ascii.begin(), ascii.end()};
+}
+
+} // namespace
+
+std::u16string FormatPdfInteger(std::int64_t value)
+{
+    std::array<char, 24> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return Widen(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+}
+
+std::u16string FormatPdfGeneralReal(double value)
+{
+    if (!std::isfinite(value) || value == 0.0) {
+        return u"0";
+    }
+    // Round to 15 significant digits through the scientific form, then lay the digits out plainly:
+    // to_chars is locale-independent, and the exponent never reaches the output.
+    std::array<char, 40> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, 14);
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    const std::size_t e = text.find('e');
+    const bool negative = text.front() == '-';
+    std::string digits;
+    for (char c : text.substr(0, e)) {
+        if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+        }
+    }
+    int exponent = 0;
+    const std::string_view expText = text.substr(e + 1);
+    std::from_chars(expText.data() + (expText.front() == '+' ? 1 : 0), expText.data() + expText.size(), exponent);
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
+    // digits d1 d2 ... with the decimal point after (exponent + 1) digits.
+    const int pointAt = exponent + 1;
+    std::string out = negative ? "-" : "";
+    if (pointAt <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-pointAt), '0');
+        out += digits;
+    } else if (static_cast<std::size_t>(pointAt) >= digits.size()) {
+        out += digits;
+        out.append(static_cast<std::size_t>(pointAt) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(pointAt));
+        out += '.';
+        out += digits.substr(static_cast<std::size_t>(pointAt));
+    }
+    return Widen(out);
+}
+
+std::u16string FormatPdfReal(double value)
+{
+    return FormatPdfGeneralReal(std::floor(value * 100.0 + 0.5) / 100.0);
+}
+
+std::u16string ZeroPadded(std::int64_t value, int width)
+{
+    std::u16string text = FormatPdfInteger(value < 0 ? 0 : value);
+    if (static_cast<int>(text.size()) < width) {
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), u'0');
+    }
+    return text;
+}
+
+} // namespace kel::pdf

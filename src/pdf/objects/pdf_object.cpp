@@ -1,0 +1,85 @@
+#include "objects/pdf_object.h"
+
+#include "objects/pdf_errors.h"
+#include "objects/pdf_numbers.h"
+#include "objects/pdf_streams.h"
+#include "objects/pdf_text.h"
+
+namespace kel::pdf {
+
+void TPdfObject::SetObjectNumber(int value)
+{
+    FObjectNumber = value;
+    FObjectType = value > 0 ? otIndirectObject : otDirectObject;
+}
+
+void TPdfObject::WriteToStream(TPdfOutputStream& stream)
+{
+    if (FObjectType == otDirectObject) {
+        WriteDirectForm(stream);
+        return;
+    }
+    StreamWriteText(FormatPdfInteger(FObjectNumber) + u" " + FormatPdfInteger(FGenerationNumber) + u" R", stream);
+}
+
+void TPdfObject::WriteValueToStream(TPdfOutputStream& stream)
+{
+    if (FObjectType != otIndirectObject) {
+        throw EPdfInvalidOperation("internal error wrong object type");
+    }
+    StreamWriteText(FormatPdfInteger(FObjectNumber) + u" " + FormatPdfInteger(FGenerationNumber) + u" obj\r\n", stream);
+    WriteDirectForm(stream);
+    StreamWriteText(u"\r\nendobj\r\n", stream);
+}
+
+void TPdfObject::WriteDirectForm(TPdfOutputStream& /*stream*/) {}
+
+void TPdfNull::WriteDirectForm(TPdfOutputStream& stream)
+{
+    StreamWriteText(u"null", stream);
+}
+
+void TPdfBoolean::WriteDirectForm(TPdfOutputStream& stream)
+{
+    StreamWriteText(FValue ? u"true" : u"false", stream);
+}
+
+void TPdfNumber::WriteDirectForm(TPdfOutputStream& stream)
+{
+    StreamWriteText(FormatPdfInteger(FValue), stream);
+}
+
+void TPdfReal::WriteDirectForm(TPdfOutputStream& stream)
+{
+    StreamWriteText(FormatPdfGeneralReal(FValue), stream);
+}
+
+void TPdfString::WriteDirectForm(TPdfOutputStream& stream)
+{
+    if (HasWideChars(FValue)) {
+        StreamWriteText(u"<" + HexOfString(FValue) + u">", stream);
+    } else {
+        StreamWriteText(u"(" + EscapeLiteral(FValue) + u")", stream);
+    }
+}
+
+void TPdfText::WriteDirectForm(TPdfOutputStream& stream)
+{
+    if (HasWideChars(FValue)) {
+        StreamWriteText(u"<FEFF" + HexOfText(FValue) + u">", stream);
+    } else {
+        StreamWriteText(u"(" + EscapeLiteral(FValue) + u")", stream);
+    }
+}
+
+void TPdfName::WriteDirectForm(TPdfOutputStream& stream)
+{
+    StreamWriteText(u"/" + EscapeName(FValue), stream);
+}
+
+TPdfVirtualObject::TPdfVirtualObject() : TPdfObject(otVirtualObject, -1)
+{
+    throw EPdfError("virtualObject must be create by CreateVirtual method.");
+}
+
+} // namespace kel::pdf

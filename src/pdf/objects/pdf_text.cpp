@@ -1,0 +1,232 @@
+#include "objects/pdf_text.h"
+
+#include "objects/pdf_containers.h"
+#include "objects/pdf_streams.h"
+
+namespace kel::pdf {
+
+namespace {
+
+constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The code point at index i (advancing i); an unpaired surrogate gives U+FFFD.
+char32_t NextCodePoint(std::u16string_view text, std::size_t& i)
+{
+    const char16_t c = text[i++];
+    if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
+        const char16_t low = text[i++];
+        return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+    }
+    if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+        return kReplacement;
+    }
+    return c;
+}
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+void AppendHexByte(std::u16string& out, unsigned value)
+{
+    out.push_back(u'#');
+    out.push_back(kHexDigits[(value >> 4) & 0xF]);
+    out.push_back(kHexDigits[value & 0xF]);
+}
+
+std::u16string HexOfUnits(std::u16string_view text, bool backslashAsYen)
+{
+    std::u16string out;
+    out.reserve(text.size() * 4);
+    for (char16_t c : text) {
+        // Japanese fonts show 0x5C as a yen sign; 00A5 keeps the glyph the user saw.
+        const unsigned unit = backslashAsYen && c == u'\\' ? 0xA5U : static_cast<unsigned>(c);
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            out.push_back(kHexDigits[(unit >> shift) & 0xF]);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string PdfBytesOfText(std::u16string_view text)
+{
+    std::string bytes(text.size(), '?');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] <= 0xFF) {
+            bytes[i] = static_cast<char>(text[i]);
+        }
+    }
+    return bytes;
+}
+
+void StreamWriteText(std::u16string_view text, TPdfOutputStream& stream)
+{
+    if (!text.empty()) {
+        stream.Write(PdfBytesOfText(text));
+    }
+}
+
+std::u16string EscapeLiteral(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size() + 8);
+    for (char16_t c : text) {
+        char16_t escaped = 0;
+        switch (c) {
+        case u'(': escaped = u'('; break;
+        case u')': escaped = u')'; break;
+        case u'\\': escaped = u'\\'; break;
+        case u'\r': escaped = u'r'; break;
+        case u'\n': escaped = u'n'; break;
+        case u'\t': escaped = u't'; break;
+        case u'\b': escaped = u'b'; break;
+        case u'\f': escaped = u'f'; break;
+        default: break;
+        }
+        if (escaped != 0) {
+            out.push_back(u'\\');
+            out.push_back(escaped);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::u16string EscapeName(std::u16string_view name)
+{
+    static constexpr std::u16string_view kDelimiters = u"#%()/<>[]{}";
+    std::u16string out;
+    out.reserve(name.size());
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const char16_t c = name[i];
+        if (c >= 0x21 && c <= 0x7E && kDelimiters.find(c) == std::u16string_view::npos) {
+            out.push_back(c);
+            ++i;
+        } else if (c <= 0xFF) {
+            AppendHexByte(out, c);
+            ++i;
+        } else {
+            std::string utf8;
+            AppendUtf8(utf8, NextCodePoint(name, i));
+            for (char byte : utf8) {
+                AppendHexByte(out, static_cast<unsigned char>(byte));
+            }
+        }
+    }
+    return out;
+}
+
+bool HasWideChars(std::u16string_view text)
+{
+    for (char16_t c : text) {
+        if (c > 0xFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::u16string HexOfText(std::u16string_view text)
+{
+    return HexOfUnits(text, false);
+}
+
+std::u16string HexOfString(std::u16string_view text)
+{
+    return HexOfUnits(text, true);
+}
+
+std::u16string DictionaryType(const TPdfDictionary* dictionary)
+{
+    if (dictionary == nullptr) {
+        return {};
+    }
+    const TPdfName* type = dictionary->PdfNameByName(u"Type");
+    return type != nullptr ? type->Value() : std::u16string();
+}
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        AppendUtf8(out, NextCodePoint(text, i));
+    }
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        if (lead < 0x80) {
+            cp = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+            cp = lead & 0x1FU;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            cp = lead & 0x0FU;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            cp = lead & 0x07U;
+        } else {
+            out.push_back(static_cast<char16_t>(kReplacement));
+            ++i;
+            continue;
+        }
+        bool valid = i + static_cast<std::size_t>(extra) < text.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            valid = (next & 0xC0U) == 0x80U;
+            cp = (cp << 6) | (next & 0x3FU);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not valid UTF-8.
+        const char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        if (!valid || cp < minimum[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+            out.push_back(static_cast<char16_t>(kReplacement));
+            ++i;
+            continue;
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+} // namespace kel::pdf
