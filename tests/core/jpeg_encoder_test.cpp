@@ -21,13 +21,8 @@ TEST_P(JpegMatchesCjpeg, ByteForByte)
     const auto [width, height] = GetParam();
     const test::TempDir dir;
     const CaptureBitmap picture = test::makePicture(width, height, 7);
-    test::writePpm(picture, dir.path() / "in.ppm");
-    ASSERT_EQ(test::run("cjpeg -quality 80 " + test::quoted(dir.path() / "in.ppm") + " > " +
-                        test::quoted(dir.path() / "ref.jpg")),
-              0);
-
     const std::vector<std::uint8_t> ours = encodeJpeg(picture);
-    const std::vector<std::uint8_t> reference = test::readFile(dir.path() / "ref.jpg");
+    const std::vector<std::uint8_t> reference = test::cjpegOf(picture, dir.path());
     ASSERT_EQ(ours.size(), reference.size());
     EXPECT_TRUE(ours == reference);
 }

@@ -1,5 +1,6 @@
 #include "support/pictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -66,6 +67,30 @@ CaptureBitmap makePicture(int width, int height, unsigned seed)
     return picture;
 }
 
+CaptureBitmap expectedCapture(const BgrxFrame& frame, int left, int top, int width, int height, bool inverted)
+{
+    CaptureBitmap picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int sx = left + x;
+            const int sy = top + y;
+            if (sx < 0 || sy < 0 || sx >= frame.width || sy >= frame.height)
+                continue;
+            for (int c = 0; c < 3; ++c) {
+                const std::uint8_t v = frame.pixels[(static_cast<std::size_t>(sy) * frame.width + sx) * 4 + c];
+                picture.row(y)[static_cast<std::size_t>(x) * 3 + c] = inverted ? static_cast<std::uint8_t>(255 - v) : v;
+            }
+        }
+    }
+    return picture;
+}
+
+bool samePicture(const CaptureBitmap& a, const CaptureBitmap& b)
+{
+    return a.width() == b.width() && a.height() == b.height() &&
+           std::equal(a.bytes().begin(), a.bytes().end(), b.bytes().begin(), b.bytes().end());
+}
+
 void writePpm(const CaptureBitmap& picture, const std::filesystem::path& path)
 {
     std::ofstream out(path, std::ios::binary);
@@ -74,6 +99,19 @@ void writePpm(const CaptureBitmap& picture, const std::filesystem::path& path)
     out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
+}
+
+std::vector<std::uint8_t> cjpegOf(const CaptureBitmap& picture, const std::filesystem::path& scratch)
+{
+    const auto ppm = scratch / "cjpeg-input.ppm";
+    const auto jpeg = scratch / "cjpeg-output.jpg";
+    writePpm(picture, ppm);
+    if (run("cjpeg -quality 80 " + quoted(ppm) + " > " + quoted(jpeg)) != 0)
+        throw std::runtime_error("cjpeg failed");
+    auto bytes = readFile(jpeg);
+    std::filesystem::remove(ppm);
+    std::filesystem::remove(jpeg);
+    return bytes;
 }
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path)

@@ -21,8 +21,18 @@ BgrxFrame makeFrame(int width, int height, unsigned seed);
 // A capture filled with the same kind of pattern.
 CaptureBitmap makePicture(int width, int height, unsigned seed);
 
+// What a capture of `rect` of the frame must hold, worked out pixel by pixel: the frame's pixels
+// where the rectangle covers the frame (inverted on request), white elsewhere.
+CaptureBitmap expectedCapture(const BgrxFrame& frame, int left, int top, int width, int height, bool inverted);
+
+// Same size and the same bytes, padding included.
+bool samePicture(const CaptureBitmap& a, const CaptureBitmap& b);
+
 // Writes the picture as a binary PPM (red, green, blue), the input cjpeg reads.
 void writePpm(const CaptureBitmap& picture, const std::filesystem::path& path);
+
+// What `cjpeg -quality 80` makes of the picture (via a PPM in `scratch`).
+std::vector<std::uint8_t> cjpegOf(const CaptureBitmap& picture, const std::filesystem::path& scratch);
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
 

@@ -1,0 +1,39 @@
+#include "capture/capture_files.h"
+
+#include "encode/bmp_writer.h"
+#include "encode/jpeg_encoder.h"
+#include "io/atomic_file.h"
+
+namespace kel {
+
+std::optional<std::string_view> captureFileExtension(int filekind) noexcept
+{
+    switch (filekind) {
+    case 0:
+        return ".jpg";
+    case 1:
+        return ".bmp";
+    case 2:
+        return ".pdf";
+    default:
+        return std::nullopt;
+    }
+}
+
+std::filesystem::path saveJpegFile(const CaptureBitmap& picture, const std::filesystem::path& wanted)
+{
+    const std::vector<std::uint8_t> jpeg = encodeJpeg(picture);
+    AtomicFile file(wanted);
+    file.write(jpeg);
+    return file.commitUnderFreeName();
+}
+
+std::filesystem::path saveBmpFile(const CaptureBitmap& picture, const std::filesystem::path& wanted)
+{
+    const auto header = bmpHeader(picture);
+    AtomicFile file(wanted);
+    file.write(bmpPieces(header, picture));
+    return file.commitUnderFreeName();
+}
+
+} // namespace kel

@@ -1,0 +1,21 @@
+#pragma once
+// Writing a capture into the save folder. Each writer publishes its file whole under the wanted
+// name or, when a file of that name exists, under the next free one (name-2.ext, name-3.ext, ...),
+// never replacing an earlier capture, and returns the name used. Failures throw; nothing
+// partial is left behind.
+
+#include "bitmap/capture_bitmap.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace kel {
+
+// ".jpg", ".bmp" and ".pdf" for the file kinds 0, 1 and 2; nothing for any other value.
+std::optional<std::string_view> captureFileExtension(int filekind) noexcept;
+
+std::filesystem::path saveJpegFile(const CaptureBitmap& picture, const std::filesystem::path& wanted);
+std::filesystem::path saveBmpFile(const CaptureBitmap& picture, const std::filesystem::path& wanted);
+
+} // namespace kel

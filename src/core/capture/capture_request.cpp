@@ -1,0 +1,115 @@
+#include "capture/capture_request.h"
+
+#include "capture/capture_files.h"
+#include "capture/capture_stamp.h"
+#include "hotkeys/hotkey_binding.h"
+#include "io/atomic_file.h"
+#include "print/print_job.h"
+
+#include <filesystem>
+
+namespace kel {
+
+// The request's last step, on every path once it started: hide the preview if it is still
+// shown, and clear the busy flag. The capture itself is released by leaving its scope.
+class CaptureRequest::EndStep {
+public:
+    explicit EndStep(CaptureRequest& request) : request_(request) { request_.nowprinting_ = true; }
+    ~EndStep()
+    {
+        if (request_.previewShown_) {
+            request_.previewShown_ = false;
+            try {
+                request_.preview_.hide();
+            } catch (...) { // NOLINT(bugprone-empty-catch): the request's own failure, if any, matters more
+            }
+        }
+        request_.nowprinting_ = false;
+    }
+    EndStep(const EndStep&) = delete;
+    EndStep& operator=(const EndStep&) = delete;
+
+private:
+    CaptureRequest& request_;
+};
+
+CaptureRequest::CaptureRequest(ScreenSource& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer,
+                               Clock& clock, const CaptureSettings& settings, std::string saveFolder)
+    : screen_(screen),
+      clipboard_(clipboard),
+      preview_(preview),
+      printer_(printer),
+      clock_(clock),
+      settings_(settings),
+      saveFolder_(std::move(saveFolder))
+{
+}
+
+void CaptureRequest::onHotKey(int id)
+{
+    if ((id != DesktopHotKeyId && id != WindowHotKeyId) || nowprinting_)
+        return;
+    const EndStep end(*this);
+
+    if (!screen_.available())
+        return;
+    ScreenRect rect;
+    int sourceX = 0;
+    int sourceY = 0;
+    if (id == DesktopHotKeyId) {
+        rect = screen_.desktopRect();
+    } else {
+        rect = screen_.activeWindowRect();
+        sourceX = rect.left;
+        sourceY = rect.top;
+    }
+    // No active window, or a rectangle without area: nothing to capture, the request just ends.
+    if (rect.empty())
+        return;
+
+    CaptureBitmap picture(rect.width(), rect.height());
+    screen_.copyTo(picture, sourceX, sourceY, settings_.sreverse ? PixelCopy::Inverted : PixelCopy::Plain);
+    if (!settings_.sclip)
+        clipboard_.setImage(picture);
+    preview_.setPicture(picture);
+
+    const int printfile = settings_.printfile;
+    const int filekind = settings_.filekind;
+    if (printfile == 1) {
+        saveToFile(picture, filekind);
+        return;
+    }
+    const std::string stamp = captureStamp(clock_.now());
+    previewShown_ = true; // the print output shows it
+    printCapture(printer_, preview_, clock_, picture, stamp, settings_);
+    previewShown_ = false;
+}
+
+void CaptureRequest::saveToFile(const CaptureBitmap& picture, int filekind)
+{
+    const std::string stamp = captureStamp(clock_.now());
+    const auto extension = captureFileExtension(filekind);
+    if (!extension)
+        return;
+
+    // The folder may have been removed while the program ran.
+    ensureFolder(saveFolder_);
+    const std::filesystem::path wanted = saveFolder_ + stamp + std::string(*extension);
+    preview_.setSavePath(firstFreeName(wanted).string());
+    previewShown_ = true;
+    preview_.showOnTop();
+    switch (filekind) {
+    case 0:
+        saveJpegFile(picture, wanted);
+        break;
+    case 1:
+        saveBmpFile(picture, wanted);
+        break;
+    default:
+        break;
+    }
+    previewShown_ = false;
+    preview_.hide();
+}
+
+} // namespace kel

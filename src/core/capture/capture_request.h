@@ -1,0 +1,50 @@
+#pragma once
+// One press of a capture hot key, from the screen grab to the finished print job or file.
+// The program owns one CaptureRequest for its whole run and hands every hot-key event to it.
+
+#include "capture/ports.h"
+#include "hotkeys/hotkey_binding.h" // DesktopHotKeyId, WindowHotKeyId
+#include "settings/capture_settings.h"
+
+#include <string>
+
+namespace kel {
+
+class Printer;
+
+class CaptureRequest {
+public:
+    // Everything is borrowed and must outlive the request. `settings` is read at the step that
+    // uses it, so changes made meanwhile (the settings window runs during the preview) count.
+    // `saveFolder` ends with '/'.
+    CaptureRequest(ScreenSource& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer, Clock& clock,
+                   const CaptureSettings& settings, std::string saveFolder);
+
+    // 101: the whole desktop; 102: the active window; other ids are ignored. A hot key that
+    // arrives while a request runs (the preview lets events through) is dropped, not queued.
+    // Grabs the screen (inverted with sreverse), copies it to the clipboard unless sclip, gives
+    // it to the preview, then prints it (printfile other than 1) or saves it as .jpg/.bmp/.pdf
+    // by filekind into the save folder under the capture stamp; another filekind does nothing.
+    // A failure propagates after the request has ended: preview hidden, busy flag cleared.
+    void onHotKey(int id);
+
+    // True while a request runs (the nowprinting flag).
+    bool busy() const noexcept { return nowprinting_; }
+
+private:
+    class EndStep;
+
+    void saveToFile(const CaptureBitmap& picture, int filekind);
+
+    ScreenSource& screen_;
+    Clipboard& clipboard_;
+    PreviewWindow& preview_;
+    Printer& printer_;
+    Clock& clock_;
+    const CaptureSettings& settings_;
+    std::string saveFolder_;
+    bool nowprinting_ = false;
+    bool previewShown_ = false;
+};
+
+} // namespace kel
