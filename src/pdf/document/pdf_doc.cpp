@@ -326,7 +326,12 @@ void TPdfDoc::SaveToStream(TPdfOutputStream& stream)
         table += u"\r\n";
     }
     StreamWriteText(table, out);
-    FTrailer->Attributes().AddNumberItem(u"Size", entries);
+    // Set in place: Size stays the trailer's first entry.
+    if (TPdfNumber* size = FTrailer->Attributes().PdfNumberByName(u"Size")) {
+        size->SetValue(entries);
+    } else {
+        FTrailer->Attributes().AddNumberItem(u"Size", entries);
+    }
     FTrailer->WriteToStream(out);
 }
 
