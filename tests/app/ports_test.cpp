@@ -1,0 +1,138 @@
+// The Qt side of the capture ports: clipboard and preview window.
+
+#include "support/pictures.h"
+
+#include "ports/capture_image.h"
+#include "ports/qt_clipboard.h"
+#include "ports/qt_preview_window.h"
+#include "windows/preview_geometry.h"
+#include "windows/tf_pre.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QPixmap>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace kel::app {
+namespace {
+
+// Widths 1, 2 and 5 give rows padded by 1, 2 and 1 bytes: a wrong stride shears the picture.
+TEST(CaptureImage, ViewKeepsEveryPixelWhateverTheRowPadding)
+{
+    for (int width : {1, 2, 4, 5, 33}) {
+        SCOPED_TRACE(width);
+        const CaptureBitmap picture = test::patternCapture(width, 7);
+        const QImage view = viewOf(picture);
+        ASSERT_EQ(view.size(), QSize(width, 7));
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(view.pixelColor(x, y), test::patternColour(x, y)) << x << "," << y;
+    }
+    EXPECT_TRUE(viewOf(CaptureBitmap(0, 0)).isNull());
+}
+
+TEST(QtClipboardTest, HoldsItsOwnCopyOfThePicture)
+{
+    QtClipboard clipboard;
+    {
+        const CaptureBitmap picture = test::patternCapture(5, 3);
+        clipboard.setImage(picture);
+    } // the capture is gone; the clipboard must not point into it
+    const QImage held = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(held.size(), QSize(5, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(held.pixelColor(x, y), test::patternColour(x, y));
+}
+
+TEST(QtClipboardTest, AnEmptyPictureLeavesTheClipboardAlone)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    QtClipboard clipboard;
+    clipboard.setImage(CaptureBitmap(0, 4));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+struct FitCase {
+    QSize picture;
+    QSize shown;
+};
+
+TEST(PreviewGeometry, LargePicturesShrinkKeepingTheirShapeSmallOnesStay)
+{
+    const QSize box(400, 400);
+    const FitCase cases[] = {
+        {{1366, 768}, {400, 224}},  {{768, 1366}, {224, 400}}, {{400, 400}, {400, 400}},
+        {{401, 400}, {400, 399}},   {{120, 80}, {120, 80}},    {{400, 10}, {400, 10}},
+        {{4000, 1}, {400, 1}},      {{1, 1}, {1, 1}},          {{0, 0}, {0, 0}},
+    };
+    for (const FitCase& c : cases)
+        EXPECT_EQ(previewPictureSize(c.picture, box), c.shown) << c.picture.width() << "x" << c.picture.height();
+}
+
+TEST(PreviewWindowTest, LaysOutLikeTheForm)
+{
+    TF_Pre window;
+    EXPECT_EQ(window.size(), QSize(413, 440));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kel Pictavo2"));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(window.label1()->geometry(), QRect(8, 8, 359, 21));
+    EXPECT_EQ(window.label1()->text(), QStringLiteral("印刷 又は 画像ファイル保存プレビュー"));
+    EXPECT_TRUE(window.label1()->font().bold());
+    EXPECT_EQ(window.label1()->font().pixelSize(), 21);
+    EXPECT_EQ(window.image1()->geometry(), QRect(8, 35, 400, 400));
+    EXPECT_EQ(window.saveFilePath()->pos(), QPoint(24, 368));
+    EXPECT_EQ(window.saveFilePath()->font().pixelSize(), 12);
+}
+
+TEST(PreviewWindowTest, ShowsTheCaptureAndPathThenHides)
+{
+    TF_Pre window;
+    QtPreviewWindow preview(window);
+    preview.setPicture(test::patternCapture(800, 200));
+    preview.setSavePath("/tmp/Kel Pictavo Files/20261215-142301.jpg");
+    EXPECT_EQ(window.image1()->pixmap().size(), QSize(400, 100));
+    EXPECT_EQ(window.saveFilePath()->text(), QStringLiteral("/tmp/Kel Pictavo Files/20261215-142301.jpg"));
+
+    QElapsedTimer clock;
+    clock.start();
+    preview.showOnTop();
+    EXPECT_GE(clock.elapsed(), 400); // the two waits of bringing it to the front
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+
+    preview.hide();
+    EXPECT_FALSE(window.isVisible());
+
+    preview.setPicture(test::patternCapture(30, 20));
+    preview.setSavePath("");
+    EXPECT_EQ(window.image1()->pixmap().size(), QSize(30, 20));
+    EXPECT_EQ(window.image1()->pixmap().toImage().pixelColor(3, 4), test::patternColour(3, 4));
+    EXPECT_TRUE(window.saveFilePath()->text().isEmpty());
+}
+
+TEST(PreviewWindowTest, EventsKeepRunningWhileItIsBroughtToTheFront)
+{
+    TF_Pre window;
+    QtPreviewWindow preview(window);
+    int delivered = 0;
+    QTimer::singleShot(50, [&delivered] { ++delivered; });
+    QTimer::singleShot(250, [&delivered] { ++delivered; });
+    preview.showOnTop();
+    EXPECT_EQ(delivered, 2);
+    preview.hide();
+}
+
+} // namespace
+} // namespace kel::app
