@@ -10,6 +10,7 @@
 #   CUPS_SERVER, HARNESS_PAGE_LOG (CUPS page_log: one line per page, job name included),
 #   HARNESS_PDF_DIR (where cups-pdf writes "<job name>*-job_<id>.pdf"), HARNESS_RUN (the run folder)
 # and ends with COMMAND's exit status after stopping everything it started, by process id.
+# HARNESS_KEEP=1 keeps the run folder (logs, pictures) for a look afterwards.
 set -u
 GEOM=1920x1080; WM=1; TRAY=1; CUPS=1
 while getopts "g:WTC" o; do
@@ -18,23 +19,20 @@ done
 shift $((OPTIND - 1)); [ "${1:-}" = "--" ] && shift
 [ $# -gt 0 ] || { echo "harness.sh: no command" >&2; exit 2; }
 
+# shellcheck source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"   # now_ms, wait_for; the traps below replace its own
+
 RUN=$(mktemp -d /tmp/kel-desktop.XXXXXX); chmod 755 "$RUN"   # CUPS filters run as lp and must traverse it
 PIDS=()
 cleanup() {
   local i
   for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null; done
   for i in "${PIDS[@]}"; do wait "$i" 2>/dev/null; done
-  rm -rf "$RUN"
+  if [ -n "${HARNESS_KEEP:-}" ]; then echo "harness.sh: kept $RUN" >&2; else rm -rf "$RUN"; fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 fail() { echo "harness.sh: $*" >&2; for f in "$RUN"/*.log "$RUN"/cups/log/*; do [ -s "$f" ] && sed "s|^|  ${f##*/}: |" "$f" >&2; done; exit 1; }
-now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
-# wait_for SECONDS CMD...: polls CMD until it succeeds or the time is up.
-wait_for() {
-  local end=$(( $(now_ms) + $1 * 1000 )); shift
-  until "$@" >/dev/null 2>&1; do [ "$(now_ms)" -ge "$end" ] && return 1; sleep 0.05; done
-}
 
 unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
 export HOME=$RUN/home XDG_RUNTIME_DIR=$RUN/xdg

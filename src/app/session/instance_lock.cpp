@@ -26,36 +26,31 @@ private:
     int fd_;
 };
 
-// A folder that only this user can write into: ours, a real folder, no write bits for others.
-bool privateFolder(int fd)
-{
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// Opens the folder (never through a link when `noFollow`) if it is private; -1 otherwise.
-int openPrivateFolder(const std::string& path, bool noFollow)
+// Opens the folder (never through a link when `noFollow`) if it is ours and a real folder that
+// nobody else may write into (`strict`: no access at all for others); -1 otherwise.
+int openPrivateFolder(const std::string& path, bool noFollow, bool strict)
 {
     if (path.empty() || path.front() != '/')
         return -1;
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0)));
-    if (fd.get() < 0 || !privateFolder(fd.get()))
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
+        return -1;
+    const mode_t forbidden = strict ? (S_IRWXG | S_IRWXO) : (S_IWGRP | S_IWOTH);
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & forbidden) != 0)
         return -1;
     return fd.release();
 }
 
-int runtimeFolder()
+int lockFolder(const LockFolders& folders)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && *runtime != '\0') {
-        if (const int fd = openPrivateFolder(runtime, false); fd >= 0)
-            return fd;
-    }
+    if (const int fd = openPrivateFolder(folders.runtime, false, false); fd >= 0)
+        return fd;
+    if (folders.fallback.empty())
+        return -1;
     // mkdir fails harmlessly when the folder is there; whoever made it, it is checked on opening.
-    const std::string fallback = "/tmp/kel-pictavo-" + std::to_string(::geteuid());
-    ::mkdir(fallback.c_str(), 0700);
-    return openPrivateFolder(fallback, true);
+    ::mkdir(folders.fallback.c_str(), 0700);
+    return openPrivateFolder(folders.fallback, true, true);
 }
 
 std::string folderPath(int fd)
@@ -88,9 +83,15 @@ std::string executableFileName()
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+LockFolders LockFolders::forCurrentUser()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return {runtime != nullptr ? runtime : "", "/tmp/kel-pictavo-" + std::to_string(::geteuid())};
+}
+
 InstanceLock::InstanceLock() : InstanceLock(executableFileName()) {}
 
-InstanceLock::InstanceLock(std::string name) : name_(std::move(name)) {}
+InstanceLock::InstanceLock(std::string name, LockFolders folders) : name_(std::move(name)), folders_(std::move(folders)) {}
 
 InstanceLock::~InstanceLock()
 {
@@ -104,7 +105,7 @@ InstanceLock::Outcome InstanceLock::acquire()
         return Outcome::Acquired;
     if (!validName(name_))
         return Outcome::Unavailable;
-    FileDescriptor folder(runtimeFolder());
+    FileDescriptor folder(lockFolder(folders_));
     if (folder.get() < 0)
         return Outcome::Unavailable;
 

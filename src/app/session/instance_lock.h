@@ -6,6 +6,14 @@
 
 namespace kel::session {
 
+// Where the lock file may go, in order of preference.
+struct LockFolders {
+    std::string runtime;  // used when it is a folder of this user's that nobody else may write into
+    std::string fallback; // made 0700 when missing; used only if it is this user's, with no access for others
+    // $XDG_RUNTIME_DIR, then /tmp/kel-pictavo-<uid>.
+    static LockFolders forCurrentUser();
+};
+
 class InstanceLock {
 public:
     enum class Outcome {
@@ -16,15 +24,14 @@ public:
 
     // The lock named after the running executable's file name (from /proc/self/exe).
     InstanceLock();
-    // The lock named `name` (a file name without folder), for tests and other programs.
-    explicit InstanceLock(std::string name);
+    // The lock named `name` (a file name without folder) in one of `folders`.
+    explicit InstanceLock(std::string name, LockFolders folders = LockFolders::forCurrentUser());
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Takes the lock without waiting. The folder is $XDG_RUNTIME_DIR when it is a folder of this
-    // user's that nobody else may write into; else /tmp/kel-pictavo-<uid>, made 0700 and used only
-    // if it belongs to this user with no access for others. Never follows a link to the lock file.
+    // Takes the lock without waiting, in the file "<name>.lock" of the first usable folder.
+    // Never follows a link to the lock file or to the fallback folder.
     Outcome acquire();
     bool held() const noexcept { return fd_ >= 0; }
     // Where the lock file is (empty before acquire() or when Unavailable).
@@ -32,6 +39,7 @@ public:
 
 private:
     std::string name_;
+    LockFolders folders_;
     std::string path_;
     int fd_ = -1;
 };

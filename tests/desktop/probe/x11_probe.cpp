@@ -1,8 +1,8 @@
 // A small program over the X11 layer and the session plumbing, driven by the desktop tests.
 // It grabs the hot keys it is given, writes every capture as a PPM file and reports on stdout:
 //   grab <id> in-force|refused, ready, hotkey <id> <left> <top> <right> <bottom> <file>,
-//   busy <id>, signal <n>, exit
-// Options: --lock NAME, --desktop MODS:VK, --window MODS:VK (hexadecimal), --out DIR,
+//   done <id>, busy <id>, signal <n>, exit
+// Options: --lock NAME (one copy per name), --desktop MODS:VK, --window MODS:VK (hexadecimal), --out DIR,
 //          --invert, --pump-ms N (pump events for N ms inside each capture).
 
 #include "bitmap/capture_bitmap.h"
@@ -80,8 +80,9 @@ void say(const std::string& line)
 int main(int argc, char** argv)
 {
     const Options options = parse(argc, argv);
-    kel::session::InstanceLock lock(options.lockName.empty() ? kel::session::executableFileName() : options.lockName);
-    if (lock.acquire() == kel::session::InstanceLock::Outcome::HeldByAnother)
+    std::optional<kel::session::InstanceLock> lock;
+    if (!options.lockName.empty() &&
+        lock.emplace(options.lockName).acquire() == kel::session::InstanceLock::Outcome::HeldByAnother)
         return 0;
 
     QGuiApplication application(argc, argv);
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
             while (!deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
+        say("done " + std::to_string(id));
         busy = false;
     });
 
