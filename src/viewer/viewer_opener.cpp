@@ -1,14 +1,15 @@
 #include "viewer_opener.h"
 
-#include <QDialog>
+#include "image_viewer.h"
 
 #include <memory>
 
 void openImageViewer(const QString& folder, QWidget* owner, const std::function<void(bool open)>& onOpenChanged)
 {
-    auto viewer = std::make_unique<QDialog>(owner);
-    viewer->setWindowTitle(QStringLiteral("Kel Pictavo2  ImageViewer"));
-    viewer->setProperty("ImgPath", folder);
+    auto viewer = std::make_unique<kel::viewer::TF_ImageViewer>(owner);
+    viewer->ImgPath = folder;
+    // Modal to its owner only: the tray icon and the hot keys, handled by the same event loop, stay usable.
+    viewer->setWindowModality(Qt::WindowModal);
     if (onOpenChanged)
         onOpenChanged(true);
     viewer->exec();

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStatusBar;
+class QWidget;
+
+namespace kel::viewer {
+
+class BusyPointer;
+class TDDImage;
+class TImage;
+class ThumbnailScan;
+struct LoadedThumbnail;
+
+// The image viewer: the pictures of one folder as thumbnails in two columns on the left, the picture
+// last clicked at full size on the right. A rectangle dragged over that picture goes to the
+// clipboard; a thumbnail dragged out of the window hands over its file.
+class TF_ImageViewer : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TF_ImageViewer(QWidget* owner = nullptr);
+    ~TF_ImageViewer() override;
+
+    // The folder shown; set before the window is shown.
+    QString ImgPath;
+
+    // Fills the thumbnail list from ImgPath; while a fill runs, asks it to stop instead.
+    void ShowPrev();
+    // Shows the picture of a thumbnail's file in the pane, when that file still exists.
+    void ImgClick(TDDImage* sender);
+    // Shows one picture file in the pane; throws kel::viewer::PictureError when it cannot be decoded
+    // (the pane then keeps what it showed).
+    void MyShowPicture(const QString& filename);
+
+    // State of the fill: 0 idle, 1 filling, 2 stop requested.
+    int searching() const noexcept { return FSearching; }
+    // Thumbnails placed by the running fill (0 when none runs).
+    int ImgCounter() const noexcept { return FImgCounter; }
+    // The thumbnails in the list, in slot order.
+    const std::vector<std::unique_ptr<TDDImage>>& thumbnails() const noexcept { return FThumbnails; }
+    // Threads that decode thumbnails (0: one per processor).
+    void setDecodeThreads(int threads) { FDecodeThreads = threads; }
+    // How a picture that fails to show is reported (by default a message box).
+    void setErrorReport(std::function<void(const QString& message)> report) { FErrorReport = std::move(report); }
+
+signals:
+    // A fill has ended, completed or stopped.
+    void fillFinished();
+
+protected:
+    void done(int result) override;
+
+private:
+    void buildLayout();
+    void B_RePreviewClick();
+    void Timer_OnCreateTimer();
+    void Timer_StatusClearTimer();
+    void FormClose();
+    void ClearThumbnails();
+    void startScan(const QString& folder);
+    void requestStop();
+    void noticeStop();
+    void endScan();
+    void placeThumbnail(const LoadedThumbnail& thumbnail);
+    void ImageMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
+    void ImageMainMouseMove(Qt::KeyboardModifiers shift, QPoint at);
+    void ImageMainMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
+    void drawBand();
+
+    QWidget* TPanel1 = nullptr;
+    QPushButton* B_RePreview = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QScrollArea* SB_Imgs = nullptr;
+    QWidget* SB_ImgsContent = nullptr;
+    QScrollArea* dap = nullptr;
+    TImage* ImageMain = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QTimer Timer_OnCreate;
+    QTimer Timer_StatusClear;
+
+    int FSearching = 0;
+    int FImgCounter = 0;
+    QPoint mp1;
+    QPoint mp2;
+    bool isMouseDrag = false;
+    QString FShownPath;  // the pane's current path
+    std::vector<std::unique_ptr<TDDImage>> FThumbnails;  // in slot order; shown inside SB_Imgs
+
+    int FDecodeThreads = 0;
+    QPointer<ThumbnailScan> FScan;
+    std::unique_ptr<BusyPointer> FBusy;
+    std::function<void(const QString&)> FErrorReport;
+};
+
+} // namespace kel::viewer

@@ -1,0 +1,194 @@
+#include "picture_file.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace kel::viewer {
+
+namespace {
+
+constexpr int AllocationLimitMB = 256;
+constexpr int MaxIconImages = 256;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : FFd(fd) {}
+    ~FileDescriptor()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const noexcept { return FFd; }
+
+private:
+    int FFd;
+};
+
+[[noreturn]] void fail(const QString& path, const QString& problem)
+{
+    throw PictureError((path + QStringLiteral(" --") + problem).toStdString());
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+qint64 pixelsOf(QSize size)
+{
+    return qint64{size.width()} * size.height();
+}
+
+// The background colour a GIF names in its logical screen descriptor, when it has a global table.
+std::optional<QColor> gifBackground(const QByteArray& data)
+{
+    if (data.size() < 13 || !(data.startsWith("GIF87a") || data.startsWith("GIF89a")))
+        return std::nullopt;
+    const auto packed = static_cast<unsigned char>(data[10]);
+    if ((packed & 0x80) == 0)
+        return std::nullopt;
+    const int entries = 2 << (packed & 0x07);
+    const int index = static_cast<unsigned char>(data[11]);
+    const qsizetype at = 13 + qsizetype{3} * index;
+    if (index >= entries || at + 3 > data.size())
+        return std::nullopt;
+    return QColor(static_cast<unsigned char>(data[at]), static_cast<unsigned char>(data[at + 1]),
+                  static_cast<unsigned char>(data[at + 2]));
+}
+
+} // namespace
+
+QByteArray readPictureFile(const QString& path)
+{
+    // O_NONBLOCK: opening a pipe that nobody writes must not hang the viewer.
+    const FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        fail(path, systemError(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        fail(path, systemError(errno));
+    if (!S_ISREG(info.st_mode))
+        fail(path, QStringLiteral("not a regular file."));
+    if (info.st_size > MaxPictureFileBytes)
+        fail(path, QStringLiteral("file too large."));
+    QByteArray data(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t got = ::read(fd.get(), data.data() + done, static_cast<size_t>(data.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail(path, systemError(errno));
+        if (got == 0)
+            break;  // shortened while being read: decode what is there
+        done += got;
+    }
+    data.truncate(done);
+    return data;
+}
+
+struct PictureDecoder::Private {
+    QByteArray data;
+    QBuffer buffer;
+    QImageReader reader;
+};
+
+PictureDecoder::PictureDecoder(const QByteArray& data, PictureKind kind) : d(std::make_unique<Private>())
+{
+    d->data = data;
+    d->buffer.setBuffer(&d->data);
+    d->buffer.open(QIODevice::ReadOnly);
+    d->reader.setDevice(&d->buffer);
+    d->reader.setFormat(imageFormatOf(kind));
+    d->reader.setAutoDetectImageFormat(false);
+    d->reader.setAllocationLimit(AllocationLimitMB);
+    if (kind == PictureKind::Ico) {
+        const int count = std::min(d->reader.imageCount(), MaxIconImages);
+        int best = 0;
+        qint64 bestPixels = -1;
+        for (int i = 0; i < count; ++i) {
+            if (!d->reader.jumpToImage(i))
+                break;
+            const qint64 pixels = pixelsOf(d->reader.size());
+            if (pixels > bestPixels) {
+                best = i;
+                bestPixels = pixels;
+            }
+        }
+        if (count > 0)
+            d->reader.jumpToImage(best);
+    }
+}
+
+PictureDecoder::~PictureDecoder() = default;
+
+QSize PictureDecoder::size() const
+{
+    const QSize size = d->reader.size();
+    if (!size.isValid() || size.isEmpty())
+        throw PictureError(QStringLiteral("cannot read the picture's size: %1").arg(d->reader.errorString()).toStdString());
+    return size;
+}
+
+int PictureDecoder::imageCount() const
+{
+    return d->reader.imageCount();
+}
+
+QImage PictureDecoder::read(QSize scaledSize)
+{
+    if (scaledSize.isValid())
+        d->reader.setScaledSize(scaledSize);
+    QImage image = d->reader.read();
+    if (image.isNull())
+        throw PictureError(d->reader.errorString().toStdString());
+    return image;
+}
+
+QImage loadPlainBitmap(const QString& path, PictureKind kind)
+{
+    const QByteArray data = readPictureFile(path);
+    PictureDecoder decoder(data, kind);
+    QSize size;
+    try {
+        size = decoder.size();
+    } catch (const PictureError& e) {
+        fail(path, QString::fromStdString(e.what()));
+    }
+    if (pixelsOf(size) > MaxFullDecodePixels)
+        fail(path, QStringLiteral("picture too large (%1 x %2 pixels).").arg(size.width()).arg(size.height()));
+    QImage picture;
+    try {
+        picture = decoder.read();
+    } catch (const PictureError& e) {
+        fail(path, QString::fromStdString(e.what()));
+    }
+    if (kind == PictureKind::Gif) {
+        // The first frame with its transparent pixels filled in, as a still bitmap.
+        QImage plain(picture.size(), QImage::Format_RGB32);
+        plain.fill(gifBackground(data).value_or(QColor(Qt::white)));
+        QPainter painter(&plain);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        return plain;
+    }
+    if (kind == PictureKind::Ico || picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_ARGB32);
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace kel::viewer

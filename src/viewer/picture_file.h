@@ -1,0 +1,58 @@
+#pragma once
+
+#include "picture_kind.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+namespace kel::viewer {
+
+// A picture file that cannot be read or decoded; the message names the file and the problem.
+class PictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Budgets that keep a hostile or broken file from exhausting memory. A picture is decoded at full
+// size only when it holds at most MaxFullDecodePixels; a JPEG reduced while decoding (one eighth
+// per side) may be larger at the source.
+inline constexpr qint64 MaxPictureFileBytes = qint64{256} << 20;
+inline constexpr qint64 MaxFullDecodePixels = qint64{64} << 20;
+inline constexpr qint64 MaxReducedJpegSourcePixels = qint64{1} << 30;
+
+// The whole content of a regular file (links followed). Never blocks on a pipe or device: anything
+// but a regular file is refused, as is a file larger than MaxPictureFileBytes.
+QByteArray readPictureFile(const QString& path);
+
+// Decodes one picture from its bytes with the decoder its kind names (the content does not choose
+// another). For an icon file with several images, the largest one is taken.
+class PictureDecoder {
+public:
+    PictureDecoder(const QByteArray& data, PictureKind kind);
+    ~PictureDecoder();
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+    // Size of the picture as stored; throws PictureError when the header cannot be read.
+    QSize size() const;
+    // Number of frames or images (a GIF with more than one frame is animated).
+    int imageCount() const;
+    // The picture, reduced while decoding to `scaledSize` when that is valid. Throws PictureError.
+    QImage read(QSize scaledSize = {});
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;  // the reader refers to the buffer, so both stay in one place
+};
+
+// The picture of `path` at full size as a plain bitmap: 32-bit, with an alpha channel only where the
+// file has one (icons, some PNG and BMP files); a GIF's first frame over the GIF's background colour.
+// Throws PictureError when the file cannot be read or decoded or exceeds the budgets.
+QImage loadPlainBitmap(const QString& path, PictureKind kind);
+
+} // namespace kel::viewer

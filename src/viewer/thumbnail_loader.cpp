@@ -1,0 +1,62 @@
+#include "thumbnail_loader.h"
+
+#include "picture_file.h"
+#include "thumbnail_geometry.h"
+
+namespace kel::viewer {
+
+namespace {
+
+qint64 pixelsOf(QSize size)
+{
+    return qint64{size.width()} * size.height();
+}
+
+[[noreturn]] void tooLarge(const QString& path, QSize size)
+{
+    throw PictureError(QStringLiteral("%1 --picture too large (%2 x %3 pixels).")
+                           .arg(path)
+                           .arg(size.width())
+                           .arg(size.height())
+                           .toStdString());
+}
+
+} // namespace
+
+LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind)
+{
+    PictureDecoder decoder(readPictureFile(path), kind);
+    const QSize natural = decoder.size();
+    LoadedThumbnail thumbnail{path, {}, false};
+
+    if (kind == PictureKind::Jpeg || kind == PictureKind::Bmp) {
+        const QSize reduced = reducedThumbnailSize(natural);
+        const bool reducedWhileDecoding = kind == PictureKind::Jpeg && reduced != natural;
+        if (pixelsOf(natural) > (reducedWhileDecoding ? MaxReducedJpegSourcePixels : MaxFullDecodePixels))
+            tooLarge(path, natural);
+        if (reduced == natural) {
+            thumbnail.picture = decoder.read();
+        } else if (reduced.isEmpty()) {
+            decoder.read(reduced.expandedTo(QSize(1, 1)));  // it must still decode to be listed
+        } else {
+            thumbnail.picture = decoder.read(reduced);
+        }
+        return thumbnail;
+    }
+
+    if (pixelsOf(natural) > MaxFullDecodePixels)
+        tooLarge(path, natural);
+    if (kind == PictureKind::Gif)
+        thumbnail.animated = decoder.imageCount() > 1;
+    // Drawn scaled with its aspect kept: reducing it now to that size shows the same and holds less.
+    const QSize shown = thumbnailDisplaySize(natural);
+    if (shown.width() < natural.width() && !shown.isEmpty())
+        thumbnail.picture = decoder.read(shown);
+    else if (shown.isEmpty())
+        decoder.read(shown.expandedTo(QSize(1, 1)));
+    else
+        thumbnail.picture = decoder.read();
+    return thumbnail;
+}
+
+} // namespace kel::viewer

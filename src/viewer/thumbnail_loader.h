@@ -1,0 +1,25 @@
+#pragma once
+
+#include "picture_kind.h"
+
+#include <QImage>
+#include <QString>
+
+namespace kel::viewer {
+
+// One picture file made ready for its thumbnail.
+struct LoadedThumbnail {
+    QString path;
+    // The picture the thumbnail draws, never larger than its display size. Null when a reduced
+    // side truncated to 0: the thumbnail is then shown empty but keeps its slot.
+    QImage picture;
+    // A GIF with more than one frame: the thumbnail plays it.
+    bool animated = false;
+};
+
+// Decodes `path` for the thumbnail list; safe to call from any thread. JPEG and bitmap files above
+// 100 pixels on a side are reduced while decoding (a JPEG never decoded at full size); GIF, PNG and
+// icon files are decoded and reduced to the size they are drawn at. Throws PictureError.
+LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind);
+
+} // namespace kel::viewer

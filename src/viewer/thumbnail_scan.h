@@ -1,0 +1,55 @@
+#pragma once
+
+#include "picture_kind.h"
+#include "thumbnail_loader.h"
+
+#include <QDirIterator>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <deque>
+#include <memory>
+
+namespace kel::viewer {
+
+// One pass over a folder for the thumbnail list. The folder's plain files (no subfolders, no hidden
+// names, nothing but regular files) are taken in the order the directory delivers them; those whose
+// extension names a picture kind are decoded on a small pool of threads, a few ahead of the list,
+// and handed out strictly in listing order. Files that fail to decode are left out silently.
+// The scan works in short steps from the event loop, so the window stays responsive.
+class ThumbnailScan final : public QObject {
+    Q_OBJECT
+
+public:
+    // `folder` ends with "/". `threads` decoding threads; 0 chooses one per processor.
+    ThumbnailScan(const QString& folder, int threads, QObject* parent = nullptr);
+    // Drops decodes not yet begun and waits for the ones running.
+    ~ThumbnailScan() override;
+
+    void start();
+    // No more signals after this; pending work is dropped.
+    void stop();
+
+signals:
+    void loaded(const kel::viewer::LoadedThumbnail& thumbnail);
+    void finished();
+
+private:
+    struct Job;
+
+    void scheduleStep();
+    void step();
+    bool fillWindow(const class QElapsedTimer& budget);
+
+    QString FFolder;
+    QDirIterator FEntries;
+    QThreadPool FPool;
+    std::deque<std::shared_ptr<Job>> FJobs;
+    std::size_t FWindow;
+    bool FListingDone = false;
+    bool FStepQueued = false;
+    bool FStopped = false;
+};
+
+} // namespace kel::viewer
