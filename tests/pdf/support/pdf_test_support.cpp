@@ -19,6 +19,13 @@ std::string Written(TPdfObject& object)
     return std::string(stream.Bytes());
 }
 
+std::string DirectForm(TPdfObject& object)
+{
+    TPdfMemoryStream stream;
+    object.WriteDirectForm(stream);
+    return std::string(stream.Bytes());
+}
+
 std::string Saved(TPdfDoc& doc)
 {
     TPdfMemoryStream stream;

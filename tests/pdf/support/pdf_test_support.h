@@ -16,6 +16,8 @@ inline constexpr TPdfDateTime kFixedMoment{2026, 12, 15, 14, 23, 1};
 
 // The bytes an object writes in its value form (WriteToStream).
 std::string Written(TPdfObject& object);
+// The bytes of an object's direct form, also for an indirect object.
+std::string DirectForm(TPdfObject& object);
 // The bytes of a whole saved document.
 std::string Saved(TPdfDoc& doc);
 // A document with one empty page, dated kFixedMoment.
