@@ -10,9 +10,7 @@
 #include <QAction>
 #include <QCoreApplication>
 
-#ifdef KEL_VIEWER_AVAILABLE
 #include "viewer_opener.h"
-#endif
 
 #include <exception>
 
@@ -28,7 +26,7 @@ Resident::Resident(KeyGrabber& grabber, ScreenSource& screen)
     , F_Pre(std::make_unique<TF_Pre>())
     , preview_(*F_Pre)
     , printerPort_(printer_)
-    , request_(settings_, folders_.SaveFolder, screen, clipboard_, preview_, printerPort_, clock_, *F_PDF)
+    , request_(screen, clipboard_, preview_, printerPort_, clock_, settings_, folders_.SaveFolder)
     , tray_(std::make_unique<TrayIcon>(mainIcon(), actions_))
 {
     F_KelPictavoMain->setWindowIcon(mainIcon());
@@ -82,12 +80,10 @@ void Resident::requestExit()
 
 void Resident::openViewer()
 {
-#ifdef KEL_VIEWER_AVAILABLE
     // The viewer runs modally and returns once it is gone; the open-viewer commands stay
     // disabled exactly while it exists.
     openImageViewer(QString::fromStdString(folders_.SaveFolder), F_KelPictavoMain.get(),
                     [this](bool open) { actions_.MN_Preview->setEnabled(!open); });
-#endif
 }
 
 } // namespace kel::app
