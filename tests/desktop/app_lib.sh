@@ -1,0 +1,70 @@
+# shellcheck shell=bash
+# Helpers for the program's desktop tests; source after lib.sh, inside the harness.
+#
+#   start_program [KEYSYM MODS]   starts $KELPICTAVO and waits until its desktop key (default Print
+#                                 alone) is grabbed, i.e. the start-up timer has run; sets PROG
+#   save_folder                   where captures are saved
+#   saved_count EXT               how many files with that extension are in the save folder
+#   icon_window                   the program's tray icon window (embedded in the tray host)
+#   click_icon BUTTON             presses BUTTON (1 left, 3 right) on the tray icon
+#   menu_shown                    the program's popup menu is on screen
+#   window_named TITLE            the visible top-level window with exactly that title
+#   click_in WIN X Y              a left click at X,Y of WIN's client area
+#   start_tray                    starts a tray host of the test's own; sets TRAY_PID
+#   job_count                     jobs in the private CUPS's page log
+
+: "${KELPICTAVO:?path of the program}" "${KEL_KEY_GRAB_TOOL:?path of the key grab tool}"
+
+INI=$HOME/.config/kelsp.ini
+save_folder() { echo "$HOME/Documents/Kel Pictavo Files"; }
+saved_count() { find "$(save_folder)" -maxdepth 1 -name "*.$1" 2>/dev/null | wc -l; }
+saved_count_is() { [ "$(saved_count "$1")" = "$2" ]; }
+
+start_program() {
+  start_bg program "$KELPICTAVO"
+  PROG=$BG_PID
+  wait_grab "${1:-ff61}" "${2:-0}" 15
+}
+
+_is_embedded() { ! xwininfo -tree -id "$1" 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; }
+icon_window() {
+  local w
+  for w in $(xdotool search --classname '^kelpictavo$' 2>/dev/null); do
+    if _is_embedded "$w" && xwininfo -id "$w" | grep -q IsViewable; then echo "$w"; return 0; fi
+  done
+  return 1
+}
+click_icon() {
+  local icon
+  icon=$(icon_window) || return 1
+  xdotool mousemove --window "$icon" 6 6 click "$1"
+}
+menu_shown() {
+  local w
+  for w in $(xdotool search --onlyvisible --classname '^kelpictavo$' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q POPUP_MENU && return 0
+  done
+  return 1
+}
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep .; }
+click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+start_tray() {
+  start_bg "tray-$(now_ms)" trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true \
+    --expand true --transparent false
+  TRAY_PID=$BG_PID
+  wait_for 10 xdotool search --classname trayer
+}
+
+job_count() { [ -s "${HARNESS_PAGE_LOG:-/nonexistent}" ] && wc -l <"$HARNESS_PAGE_LOG" || echo 0; }
+job_count_is() { [ "$(job_count)" = "$1" ]; }
+
+# picture_box PNG: "x y w h" of the non-white pixels of a rendered page.
+picture_box() {
+  "$IM_CONVERT" "$1" -depth 8 txt:- | awk -F'[ ,:()]+' 'NR > 1 && ($3 < 235 || $4 < 235 || $5 < 235) {
+      if (!n++) { minx = maxx = $1; miny = maxy = $2 }
+      if ($1 < minx) minx = $1; if ($1 > maxx) maxx = $1; if ($2 < miny) miny = $2; if ($2 > maxy) maxy = $2 }
+    END { if (n) print minx, miny, maxx - minx + 1, maxy - miny + 1 }'
+}
+# within A B TOLERANCE: |A - B| <= TOLERANCE (integers)
+within() { local d=$(( $1 - $2 )); [ "${d#-}" -le "$3" ]; }

@@ -1,0 +1,5 @@
+# Desktop tests of the resident program (included by CMakeLists.txt beside this file).
+if(NOT TARGET kelpictavo)
+  return()
+endif()
+kel_desktop_test(desktop_app_print ${CMAKE_CURRENT_LIST_DIR}/app_print_test.sh TIMEOUT 240)
