@@ -9,6 +9,7 @@
 #include "capture/memory_screen.h"
 #include "encode/bmp_writer.h"
 #include "encode/jpeg_encoder.h"
+#include "pdfpage/pdf_page_composer.h"
 #include "print/printer.h"
 
 #include <benchmark/benchmark.h>
@@ -99,8 +100,9 @@ void request(benchmark::State& state, int printfile, int filekind, const char* e
     NullPrinter printer;
     FixedClock clock;
     const CaptureSettings settings{0, 0, false, false, false, printfile, filekind};
+    PdfPageComposer composer;
     const Scratch scratch;
-    CaptureRequest capture(screen, clipboard, preview, printer, clock, settings, scratch.folder());
+    CaptureRequest capture(screen, clipboard, preview, printer, clock, composer, settings, scratch.folder());
     const std::string output = scratch.folder() + Stamp + extension;
     for (auto _ : state) {
         capture.onHotKey(DesktopHotKeyId);
@@ -132,6 +134,7 @@ void floor(benchmark::State& state, int filekind)
     const Scratch scratch;
     const std::string output = scratch.folder() + "floor";
     CaptureBitmap picture(s.width, s.height);
+    PdfPageComposer composer;
     for (auto _ : state) {
         copyBgrx(pixels, picture, 0, 0, PixelCopy::Plain);
         if (filekind == 0) {
@@ -143,6 +146,9 @@ void floor(benchmark::State& state, int filekind)
             for (int y = picture.height() - 1; y >= 0; --y)
                 pieces.push_back({const_cast<std::uint8_t*>(picture.bytes().data()) + y * picture.stride(), picture.stride()});
             writePlain(output, pieces);
+        } else if (filekind == 2) {
+            const std::vector<std::uint8_t> jpeg = encodeJpeg(picture);
+            composer.compose(picture.width(), picture.height(), jpeg, output);
         } else {
             benchmark::DoNotOptimize(picture.bytes().data());
         }
@@ -154,6 +160,8 @@ void Request_Jpeg(benchmark::State& state) { request(state, 1, 0, ".jpg"); }
 void Floor_Jpeg(benchmark::State& state) { floor(state, 0); }
 void Request_Bmp(benchmark::State& state) { request(state, 1, 1, ".bmp"); }
 void Floor_Bmp(benchmark::State& state) { floor(state, 1); }
+void Request_Pdf(benchmark::State& state) { request(state, 1, 2, ".pdf"); }
+void Floor_Pdf(benchmark::State& state) { floor(state, 2); }
 void Request_Print(benchmark::State& state) { request(state, 0, 0, ".none"); }
 void Floor_Print(benchmark::State& state) { floor(state, -1); }
 
@@ -161,6 +169,8 @@ BENCHMARK(Request_Jpeg)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(Floor_Jpeg)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Request_Bmp)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Floor_Bmp)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Request_Pdf)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Floor_Pdf)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Request_Print)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Floor_Print)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,6 +3,7 @@
 #include "capture/memory_screen.h"
 #include "capture/system_clock.h"
 #include "io/atomic_file.h"
+#include "pdfpage/pdf_page_composer.h"
 
 #include "support/fakes.h"
 #include "support/pictures.h"
@@ -26,6 +27,12 @@ constexpr int ScreenWidth = 160;
 constexpr int ScreenHeight = 120;
 const std::string Stamp = "20240309-070501";
 
+// Reproducible PDF files: fixed dates and image name.
+PdfPageComposer fixedComposer()
+{
+    return PdfPageComposer(pdf::FixedClock({2024, 3, 9, 7, 5, 1}), [](int) { return 4711; });
+}
+
 class ThrowingClipboard : public Clipboard {
 public:
     void setImage(const CaptureBitmap&) override { throw std::runtime_error("clipboard busy"); }
@@ -43,7 +50,8 @@ protected:
     test::FakePrinter printer{log};
     test::FakeClock clock{log};
     CaptureSettings settings{0, 0, false, false, false, 1, 0};
-    CaptureRequest request{screen, clipboard, preview, printer, clock, settings, saveFolder};
+    PdfPageComposer composer = fixedComposer();
+    CaptureRequest request{screen, clipboard, preview, printer, clock, composer, settings, saveFolder};
 
     CaptureBitmap wholeScreen(bool inverted = false) const
     {
@@ -58,6 +66,16 @@ protected:
                 names.insert(entry.path().filename().string());
         }
         return names;
+    }
+
+    // What the composer makes of the picture's cjpeg encoding, on its own.
+    std::vector<std::uint8_t> referencePdf(const CaptureBitmap& picture) const
+    {
+        const fs::path path = home.path() / "reference.pdf";
+        fixedComposer().compose(picture.width(), picture.height(), test::cjpegOf(picture, home.path()), path.string());
+        auto bytes = test::readFile(path);
+        fs::remove(path);
+        return bytes;
     }
 
     bool called(const std::string& call) const { return std::find(log.begin(), log.end(), call) != log.end(); }
@@ -82,6 +100,16 @@ TEST_F(CaptureRequestTest, DesktopToBmpReadsBackUnchanged)
     request.onHotKey(DesktopHotKeyId);
     ASSERT_EQ(savedNames(), std::set<std::string>{Stamp + ".bmp"});
     EXPECT_TRUE(test::decodeRgb(saveFolder + Stamp + ".bmp") == test::toRgb(wholeScreen()));
+}
+
+TEST_F(CaptureRequestTest, DesktopToPdfIsWhatTheComposerMakesOfTheJpeg)
+{
+    settings.filekind = 2;
+    request.onHotKey(DesktopHotKeyId);
+    ASSERT_EQ(savedNames(), std::set<std::string>{Stamp + ".pdf"});
+    const fs::path pdf = saveFolder + Stamp + ".pdf";
+    EXPECT_EQ(test::run("qpdf --check " + test::quoted(pdf) + " > /dev/null"), 0);
+    EXPECT_TRUE(test::readFile(pdf) == referencePdf(wholeScreen()));
 }
 
 // The inverted picture goes everywhere: clipboard, preview and every output.
@@ -112,12 +140,15 @@ TEST_P(InvertedOutputs, EveryConsumerGetsTheInvertedPicture)
     case 1:
         EXPECT_TRUE(test::decodeRgb(saveFolder + Stamp + ".bmp") == test::toRgb(inverted));
         break;
+    case 2:
+        EXPECT_TRUE(test::readFile(saveFolder + Stamp + ".pdf") == referencePdf(inverted));
+        break;
     default:
         FAIL();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, InvertedOutputs, ::testing::Values(-1, 0, 1));
+INSTANTIATE_TEST_SUITE_P(Outputs, InvertedOutputs, ::testing::Values(-1, 0, 1, 2));
 
 TEST_F(CaptureRequestTest, SclipLeavesTheClipboardAlone)
 {
@@ -133,8 +164,12 @@ TEST_F(CaptureRequestTest, TwoRequestsInOneSecondKeepBothFiles)
     request.onHotKey(DesktopHotKeyId);
     screen.setActiveWindow({10, 10, 50, 40});
     request.onHotKey(WindowHotKeyId);
-    EXPECT_EQ(savedNames(), (std::set<std::string>{Stamp + ".jpg", Stamp + "-2.jpg"}));
     EXPECT_EQ(preview.savePath, saveFolder + Stamp + "-2.jpg");
+    settings.filekind = 2;
+    request.onHotKey(DesktopHotKeyId);
+    request.onHotKey(DesktopHotKeyId);
+    EXPECT_EQ(preview.savePath, saveFolder + Stamp + "-2.pdf");
+    EXPECT_EQ(savedNames(), (std::set<std::string>{Stamp + ".jpg", Stamp + "-2.jpg", Stamp + ".pdf", Stamp + "-2.pdf"}));
     EXPECT_TRUE(test::readFile(saveFolder + Stamp + ".jpg") == test::cjpegOf(wholeScreen(), home.path()));
     EXPECT_TRUE(test::readFile(saveFolder + Stamp + "-2.jpg") ==
                 test::cjpegOf(test::expectedCapture(frame, 10, 10, 40, 30, false), home.path()));
@@ -221,7 +256,7 @@ TEST_F(CaptureRequestTest, SaveFolderIsCreatedAgainWhenRemoved)
 // the failure reaches the caller, and the request has ended properly.
 TEST_F(CaptureRequestTest, FailingOutputEndsTheRequestAndPropagates)
 {
-    for (const int kind : {0, 1}) {
+    for (const int kind : {0, 1, 2}) {
         SCOPED_TRACE(kind);
         settings.filekind = kind;
         log.clear();
@@ -245,7 +280,7 @@ TEST_F(CaptureRequestTest, FailingOutputEndsTheRequestAndPropagates)
 TEST_F(CaptureRequestTest, FailingClipboardEndsBeforeThePreview)
 {
     ThrowingClipboard failing;
-    CaptureRequest withFailingClipboard{screen, failing, preview, printer, clock, settings, saveFolder};
+    CaptureRequest withFailingClipboard{screen, failing, preview, printer, clock, composer, settings, saveFolder};
     EXPECT_THROW(withFailingClipboard.onHotKey(DesktopHotKeyId), std::runtime_error);
     EXPECT_FALSE(withFailingClipboard.busy());
     EXPECT_TRUE(log.empty());

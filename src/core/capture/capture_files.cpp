@@ -3,6 +3,7 @@
 #include "encode/bmp_writer.h"
 #include "encode/jpeg_encoder.h"
 #include "io/atomic_file.h"
+#include "pdfpage/pdf_page_composer.h"
 
 namespace kel {
 
@@ -34,6 +35,13 @@ std::filesystem::path saveBmpFile(const CaptureBitmap& picture, const std::files
     AtomicFile file(wanted);
     file.write(bmpPieces(header, picture));
     return file.commitUnderFreeName();
+}
+
+std::filesystem::path savePdfFile(const CaptureBitmap& picture, const std::filesystem::path& wanted,
+                                  PdfPageComposer& composer)
+{
+    const std::vector<std::uint8_t> jpeg = encodeJpeg(picture);
+    return composer.composeUnderFreeName(picture.width(), picture.height(), jpeg, wanted);
 }
 
 } // namespace kel

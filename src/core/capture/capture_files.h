@@ -12,10 +12,15 @@
 
 namespace kel {
 
+class PdfPageComposer;
+
 // ".jpg", ".bmp" and ".pdf" for the file kinds 0, 1 and 2; nothing for any other value.
 std::optional<std::string_view> captureFileExtension(int filekind) noexcept;
 
 std::filesystem::path saveJpegFile(const CaptureBitmap& picture, const std::filesystem::path& wanted);
 std::filesystem::path saveBmpFile(const CaptureBitmap& picture, const std::filesystem::path& wanted);
+// A one-page PDF whose picture is the capture's JPEG (the same bytes a .jpg file would hold).
+std::filesystem::path savePdfFile(const CaptureBitmap& picture, const std::filesystem::path& wanted,
+                                  PdfPageComposer& composer);
 
 } // namespace kel

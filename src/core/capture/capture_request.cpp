@@ -4,6 +4,7 @@
 #include "capture/capture_stamp.h"
 #include "hotkeys/hotkey_binding.h"
 #include "io/atomic_file.h"
+#include "pdfpage/pdf_page_composer.h"
 #include "print/print_job.h"
 
 #include <filesystem>
@@ -34,16 +35,34 @@ private:
 };
 
 CaptureRequest::CaptureRequest(ScreenSource& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer,
+                               Clock& clock, PdfPageComposer& pdf, const CaptureSettings& settings,
+                               std::string saveFolder)
+    : screen_(screen),
+      clipboard_(clipboard),
+      preview_(preview),
+      printer_(printer),
+      clock_(clock),
+      pdf_(pdf),
+      settings_(settings),
+      saveFolder_(std::move(saveFolder))
+{
+}
+
+CaptureRequest::CaptureRequest(ScreenSource& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer,
                                Clock& clock, const CaptureSettings& settings, std::string saveFolder)
     : screen_(screen),
       clipboard_(clipboard),
       preview_(preview),
       printer_(printer),
       clock_(clock),
+      ownPdf_(std::make_unique<PdfPageComposer>()),
+      pdf_(*ownPdf_),
       settings_(settings),
       saveFolder_(std::move(saveFolder))
 {
 }
+
+CaptureRequest::~CaptureRequest() = default;
 
 void CaptureRequest::onHotKey(int id)
 {
@@ -106,6 +125,7 @@ void CaptureRequest::saveToFile(const CaptureBitmap& picture, int filekind)
         saveBmpFile(picture, wanted);
         break;
     default:
+        savePdfFile(picture, wanted, pdf_);
         break;
     }
     previewShown_ = false;

@@ -6,10 +6,12 @@
 #include "hotkeys/hotkey_binding.h" // DesktopHotKeyId, WindowHotKeyId
 #include "settings/capture_settings.h"
 
+#include <memory>
 #include <string>
 
 namespace kel {
 
+class PdfPageComposer;
 class Printer;
 
 class CaptureRequest {
@@ -18,7 +20,13 @@ public:
     // uses it, so changes made meanwhile (the settings window runs during the preview) count.
     // `saveFolder` ends with '/'.
     CaptureRequest(ScreenSource& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer, Clock& clock,
+                   PdfPageComposer& pdf, const CaptureSettings& settings, std::string saveFolder);
+    // As above with a PDF page composer of its own (system clock).
+    CaptureRequest(ScreenSource& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer, Clock& clock,
                    const CaptureSettings& settings, std::string saveFolder);
+    ~CaptureRequest();
+    CaptureRequest(const CaptureRequest&) = delete;
+    CaptureRequest& operator=(const CaptureRequest&) = delete;
 
     // 101: the whole desktop; 102: the active window; other ids are ignored. A hot key that
     // arrives while a request runs (the preview lets events through) is dropped, not queued.
@@ -41,6 +49,8 @@ private:
     PreviewWindow& preview_;
     Printer& printer_;
     Clock& clock_;
+    std::unique_ptr<PdfPageComposer> ownPdf_;
+    PdfPageComposer& pdf_;
     const CaptureSettings& settings_;
     std::string saveFolder_;
     bool nowprinting_ = false;
