@@ -41,40 +41,40 @@ void TPdfNull::WriteDirectForm(TPdfOutputStream& stream)
 
 void TPdfBoolean::WriteDirectForm(TPdfOutputStream& stream)
 {
-    StreamWriteText(FValue ? u"true" : u"false", stream);
+    StreamWriteText(Value() ? u"true" : u"false", stream);
 }
 
 void TPdfNumber::WriteDirectForm(TPdfOutputStream& stream)
 {
-    StreamWriteText(FormatPdfInteger(FValue), stream);
+    StreamWriteText(FormatPdfInteger(Value()), stream);
 }
 
 void TPdfReal::WriteDirectForm(TPdfOutputStream& stream)
 {
-    StreamWriteText(FormatPdfGeneralReal(FValue), stream);
+    StreamWriteText(FormatPdfGeneralReal(Value()), stream);
 }
 
 void TPdfString::WriteDirectForm(TPdfOutputStream& stream)
 {
-    if (HasWideChars(FValue)) {
-        StreamWriteText(u"<" + HexOfString(FValue) + u">", stream);
+    if (HasWideChars(Value())) {
+        StreamWriteText(u"<" + HexOfString(Value()) + u">", stream);
     } else {
-        StreamWriteText(u"(" + EscapeLiteral(FValue) + u")", stream);
+        StreamWriteText(u"(" + EscapeLiteral(Value()) + u")", stream);
     }
 }
 
 void TPdfText::WriteDirectForm(TPdfOutputStream& stream)
 {
-    if (HasWideChars(FValue)) {
-        StreamWriteText(u"<FEFF" + HexOfText(FValue) + u">", stream);
+    if (HasWideChars(Value())) {
+        StreamWriteText(u"<FEFF" + HexOfText(Value()) + u">", stream);
     } else {
-        StreamWriteText(u"(" + EscapeLiteral(FValue) + u")", stream);
+        StreamWriteText(u"(" + EscapeLiteral(Value()) + u")", stream);
     }
 }
 
 void TPdfName::WriteDirectForm(TPdfOutputStream& stream)
 {
-    StreamWriteText(u"/" + EscapeName(FValue), stream);
+    StreamWriteText(u"/" + EscapeName(Value()), stream);
 }
 
 TPdfVirtualObject::TPdfVirtualObject() : TPdfObject(otVirtualObject, -1)

@@ -78,73 +78,55 @@ public:
     void WriteDirectForm(TPdfOutputStream& stream) override;
 };
 
-class TPdfBoolean final : public TPdfObject {
+// The value classes share their storage; each writes its own token.
+template <class T>
+class TPdfValueObject : public TPdfObject {
 public:
-    explicit TPdfBoolean(bool value = false) : FValue(value) {}
-    [[nodiscard]] bool Value() const { return FValue; }
-    void SetValue(bool value) { FValue = value; }
-    void WriteDirectForm(TPdfOutputStream& stream) override;
+    explicit TPdfValueObject(T value = T{}) : FValue(std::move(value)) {}
+    [[nodiscard]] const T& Value() const { return FValue; }
+    void SetValue(T value) { FValue = std::move(value); }
 
 private:
-    bool FValue;
+    T FValue;
 };
 
-class TPdfNumber final : public TPdfObject {
+class TPdfBoolean final : public TPdfValueObject<bool> {
 public:
-    explicit TPdfNumber(int value = 0) : FValue(value) {}
-    [[nodiscard]] int Value() const { return FValue; }
-    void SetValue(int value) { FValue = value; }
+    using TPdfValueObject::TPdfValueObject;
     void WriteDirectForm(TPdfOutputStream& stream) override;
-
-private:
-    int FValue;
 };
 
-class TPdfReal final : public TPdfObject {
+class TPdfNumber final : public TPdfValueObject<int> {
 public:
-    explicit TPdfReal(double value = 0.0) : FValue(value) {}
-    [[nodiscard]] double Value() const { return FValue; }
-    void SetValue(double value) { FValue = value; }
+    using TPdfValueObject::TPdfValueObject;
     void WriteDirectForm(TPdfOutputStream& stream) override;
+};
 
-private:
-    double FValue;
+class TPdfReal final : public TPdfValueObject<double> {
+public:
+    using TPdfValueObject::TPdfValueObject;
+    void WriteDirectForm(TPdfOutputStream& stream) override;
 };
 
 // A byte string: literal "(...)" when every code unit fits a byte, else hex of HexOfString.
-class TPdfString final : public TPdfObject {
+class TPdfString final : public TPdfValueObject<std::u16string> {
 public:
-    explicit TPdfString(std::u16string value = {}) : FValue(std::move(value)) {}
-    [[nodiscard]] const std::u16string& Value() const { return FValue; }
-    void SetValue(std::u16string value) { FValue = std::move(value); }
+    using TPdfValueObject::TPdfValueObject;
     void WriteDirectForm(TPdfOutputStream& stream) override;
-
-private:
-    std::u16string FValue;
 };
 
 // A text string: literal "(...)" when every code unit fits a byte, else UTF-16BE hex "<FEFF...>".
-class TPdfText final : public TPdfObject {
+class TPdfText final : public TPdfValueObject<std::u16string> {
 public:
-    explicit TPdfText(std::u16string value = {}) : FValue(std::move(value)) {}
-    [[nodiscard]] const std::u16string& Value() const { return FValue; }
-    void SetValue(std::u16string value) { FValue = std::move(value); }
+    using TPdfValueObject::TPdfValueObject;
     void WriteDirectForm(TPdfOutputStream& stream) override;
-
-private:
-    std::u16string FValue;
 };
 
 // A name; Value is the text without the leading slash.
-class TPdfName final : public TPdfObject {
+class TPdfName final : public TPdfValueObject<std::u16string> {
 public:
-    explicit TPdfName(std::u16string value = {}) : FValue(std::move(value)) {}
-    [[nodiscard]] const std::u16string& Value() const { return FValue; }
-    void SetValue(std::u16string value) { FValue = std::move(value); }
+    using TPdfValueObject::TPdfValueObject;
     void WriteDirectForm(TPdfOutputStream& stream) override;
-
-private:
-    std::u16string FValue;
 };
 
 // A reference inside a container to the indirect object with the given number; always written N G R.
