@@ -92,7 +92,7 @@ void TDDImage::mouseMoveEvent(QMouseEvent* event)
     TImage::mouseMoveEvent(event);
     const QPoint at = event->position().toPoint();
     if (FGesture.MouseMove({at.x(), at.y()}, !FFileName.isEmpty()))
-        startDrag();
+        startDrag(event->buttons(), event->modifiers());
 }
 
 void TDDImage::mouseReleaseEvent(QMouseEvent* event)
@@ -101,12 +101,12 @@ void TDDImage::mouseReleaseEvent(QMouseEvent* event)
     FGesture.MouseUp();
 }
 
-void TDDImage::startDrag()
+void TDDImage::startDrag(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     cancelClick();
     // The loop's first question comes at once: a drag begun without the left button held ends
     // before it shows (cancelled with the right button, dropped on the spot otherwise).
-    const HResult first = FGesture.QueryContinueDrag(false, dragKeyState(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()));
+    const HResult first = FGesture.QueryContinueDrag(false, dragKeyState(buttons, modifiers));
     if (first != S_OK)
         return;
 

@@ -38,7 +38,7 @@ protected:
     virtual void execDrag(QDrag* drag, Qt::DropActions supported, Qt::DropAction defaultAction);
 
 private:
-    void startDrag();
+    void startDrag(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
     kel::dnd::DragGesture FGesture;
     QString FFileName;

@@ -48,6 +48,7 @@ TF_ImageViewer::TF_ImageViewer(QWidget* owner)
 
     Timer_StatusClear.setObjectName(QStringLiteral("Timer_StatusClear"));
     Timer_StatusClear.setInterval(2000);
+    Timer_StatusClear.setTimerType(Qt::PreciseTimer);
     connect(&Timer_StatusClear, &QTimer::timeout, this, &TF_ImageViewer::Timer_StatusClearTimer);
 }
 

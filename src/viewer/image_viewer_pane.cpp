@@ -8,11 +8,32 @@
 #include "picture_kind.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStatusBar>
 
+#include <sys/stat.h>
+
 namespace kel::viewer {
+
+namespace {
+
+// The pane already shows `filename` when the two paths are equal ignoring ASCII case. On a file
+// system that tells case apart, two such paths are one picture only if they name the same file.
+bool alreadyShown(const QString& shown, const QString& filename)
+{
+    if (shown.isEmpty() || foldAscii(shown) != foldAscii(filename))
+        return false;
+    if (shown == filename)
+        return true;
+    struct stat a {};
+    struct stat b {};
+    return ::stat(QFile::encodeName(shown).constData(), &a) == 0 && ::stat(QFile::encodeName(filename).constData(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
 
 void TF_ImageViewer::MyShowPicture(const QString& filename)
 {
@@ -21,8 +42,8 @@ void TF_ImageViewer::MyShowPicture(const QString& filename)
         return;
     if (!QFileInfo(filename).isFile())
         return;
-    if (foldAscii(FShownPath) == foldAscii(filename))
-        return;  // already shown
+    if (alreadyShown(FShownPath, filename))
+        return;
     QImage bitmap = loadPlainBitmap(filename, *kind);  // the old picture stays when this throws
     FShownPath = filename;
     ImageMain->resize(bitmap.size());

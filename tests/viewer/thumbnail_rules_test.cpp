@@ -6,6 +6,7 @@
 #include "thumbnail_loader.h"
 
 #include "support/picture_files.h"
+#include "support/qt_printers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
