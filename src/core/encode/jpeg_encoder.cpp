@@ -24,7 +24,7 @@ void dropMessage(j_common_ptr /*info*/) {}
 // The compressed bytes grow in a vector: libjpeg fills the free tail, and each time it is full
 // the vector gains another chunk. Reserving an estimate first avoids copies for usual pictures.
 struct VectorDestination {
-    static constexpr std::size_t Chunk = 64 * 1024;
+    static constexpr std::size_t Chunk = std::size_t{64} * 1024;
 
     jpeg_destination_mgr manager{};
     std::vector<std::uint8_t>* out = nullptr;

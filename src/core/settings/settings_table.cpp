@@ -6,15 +6,17 @@ int settingValue(const CaptureSettings& settings, const SettingDecl& decl) noexc
 {
     if (const auto* integer = std::get_if<int CaptureSettings::*>(&decl.field))
         return settings.**integer;
-    return settings.*std::get<bool CaptureSettings::*>(decl.field) ? 1 : 0;
+    if (const auto* boolean = std::get_if<bool CaptureSettings::*>(&decl.field))
+        return settings.**boolean ? 1 : 0;
+    return 0;
 }
 
 void setSettingValue(CaptureSettings& settings, const SettingDecl& decl, int value) noexcept
 {
     if (const auto* integer = std::get_if<int CaptureSettings::*>(&decl.field))
         settings.**integer = value;
-    else
-        settings.*std::get<bool CaptureSettings::*>(decl.field) = value != 0;
+    else if (const auto* boolean = std::get_if<bool CaptureSettings::*>(&decl.field))
+        settings.**boolean = value != 0;
 }
 
 void normaliseChoices(CaptureSettings& settings) noexcept
