@@ -132,6 +132,38 @@ TEST(PdfDocument, IndependentReadersAcceptTheFile)
         << output;
 }
 
+TEST(PdfDocument, ACaptureDocumentHasItsFixedObjectPositions)
+{
+    // The sequence the report layer drives: catalog and information first, then one page.
+    TPdfDoc doc;
+    doc.SetClock(FixedClock(test::kFixedMoment));
+    doc.NewDoc();
+    doc.Root().SetPageMode(pmUseNone);
+    doc.Root().SetPageLayout(plSinglePage);
+    TPdfInfo& info = doc.Info();
+    info.SetAuthor(u"");
+    info.SetCreationDate();
+    info.SetCreator(u"");
+    info.SetKeywords(u"");
+    info.SetModDate();
+    info.SetSubject(u"");
+    info.SetTitle(u"");
+    doc.AddPage();
+    doc.Canvas().SetPageHeight(841);
+    doc.Canvas().SetPageWidth(592);
+    const std::string file = Saved(doc);
+    const FileLayout layout = ReadLayout(file);
+    ASSERT_EQ(layout.offsets.size(), 7U);
+    EXPECT_EQ(layout.offsets[1], 11);
+    EXPECT_EQ(layout.offsets[2], 111);
+    EXPECT_EQ(layout.offsets[3], 296);
+    EXPECT_EQ(layout.offsets[4], 361);
+    EXPECT_NE(file.find("/Producer (Kel Pictavo PDF v0.9)\r\n/Author ()\r\n/CreationDate (D:20261215142301)\r\n"
+                        "/Creator ()\r\n/Keywords ()\r\n/Subject ()\r\n/Title ()\r\n/ModDate (D:20261215142301)\r\n>>"),
+              std::string::npos);
+    EXPECT_NE(file.find("/MediaBox [0 0 592 841 ]"), std::string::npos);
+}
+
 TEST(PdfDocument, SavingTwiceWritesTheSameLayout)
 {
     TPdfDoc doc;

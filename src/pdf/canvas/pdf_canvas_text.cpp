@@ -34,9 +34,7 @@ std::u16string TPdfCanvas::GetNextWord(std::u16string_view text, std::size_t& in
     const char16_t first = text[index];
     if (first == u'\r') {
         index += index + 1 < text.size() && text[index + 1] == u'\n' ? 2 : 1;
-    } else if (first == u'\n') {
-        index += 1;
-    } else if (IsWide(first)) {
+    } else if (first == u'\n' || IsWide(first)) {
         // Text without spaces (Japanese) may break after any character.
         index += 1;
     } else {
