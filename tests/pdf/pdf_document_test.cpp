@@ -356,9 +356,16 @@ TEST(PdfDocument, AStdStreamFailureIsReported)
     EXPECT_THROW(doc.SaveToStream(target), std::ios_base::failure);
 
     std::ostringstream text;
+    text << "longer content that the document overwrites from its start";
     TPdfStdOutputStream good(text);
     doc.SaveToStream(good);
     EXPECT_EQ(text.str(), Saved(doc));
+
+    // A stream whose error passes through as its own exception.
+    std::ofstream throwing;
+    throwing.exceptions(std::ios::badbit | std::ios::failbit);
+    TPdfStdOutputStream strict(throwing);
+    EXPECT_THROW(doc.SaveToStream(strict), std::ios_base::failure);
 }
 
 TEST(PdfDocument, SavingRewindsButDoesNotShorten)

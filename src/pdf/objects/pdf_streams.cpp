@@ -50,6 +50,11 @@ void TPdfStdOutputStream::WriteBuffer(const void* data, std::size_t size)
 
 void TPdfStdOutputStream::Rewind()
 {
+    // A stream that cannot seek (a pipe) is written from where it stands.
+    const auto position = FTarget.tellp();
+    if (position == std::streampos(0) || position == std::streampos(-1)) {
+        return;
+    }
     FTarget.seekp(0);
     if (!FTarget) {
         throw std::ios_base::failure("cannot move to the start of the output stream");

@@ -52,7 +52,8 @@ private:
 };
 
 // Adapter over a std::ostream (a std::ofstream for files). A stream that has exceptions enabled
-// throws its own error; otherwise a failed write is reported as std::ios_base::failure.
+// throws its own error; otherwise a failed write is reported as std::ios_base::failure. Rewind
+// seeks to the start where the stream can seek and leaves a pipe where it is.
 class TPdfStdOutputStream final : public TPdfOutputStream {
 public:
     explicit TPdfStdOutputStream(std::ostream& target) : FTarget(target) {}
