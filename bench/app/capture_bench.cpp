@@ -1,0 +1,167 @@
+// The resident capture path without its windows: the real X11 grab and the core's capture
+// request saving a JPEG (quality 80) into a folder, with no clipboard copy and no preview waits.
+//   kel_capture_bench --folder DIR              resident: Print saves DIR/<stamp>.jpg; prints
+//                                                "ready", and "capture <ms>" on stderr per key
+//   kel_capture_bench --folder DIR --loop N     no keys: N requests in a row, then the first one's
+//                                                time and the median of the rest, with the grab
+//                                                alone and grab+encode+write split out
+// --no-prepare leaves the shared-memory segment to the first capture.
+
+#include "capture/capture_request.h"
+#include "capture/capture_files.h"
+#include "capture/system_clock.h"
+#include "print/printer.h"
+#include "session/termination_signals.h"
+#include "settings/capture_settings.h"
+#include "x11/qt_x11_connection.h"
+#include "x11/x11_desktop.h"
+#include "x11/x11_screen_source.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class NoClipboard final : public kel::Clipboard {
+public:
+    void setImage(const kel::CaptureBitmap&) override {}
+};
+
+class NoPreview final : public kel::PreviewWindow {
+public:
+    void setPicture(const kel::CaptureBitmap&) override {}
+    void setSavePath(const std::string&) override {}
+    void showOnTop() override {}
+    void hide() override {}
+};
+
+class NoPrinter final : public kel::Printer {
+public:
+    void setOrientation(kel::PageOrientation) override {}
+    void setPaperA4() override {}
+    kel::PrinterMetrics metrics() override { return {}; }
+    void setTitle(const std::string&) override {}
+    void beginDoc() override {}
+    bool printing() override { return false; }
+    void drawImage(const kel::CaptureBitmap&, const kel::PrintRect&) override {}
+    void endDoc() override {}
+    void abort() override {}
+};
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::ranges::sort(values);
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Empties the folder so that every capture gets the plain stamp name.
+void clearFolder(const std::filesystem::path& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::remove(entry.path());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder;
+    int loop = 0;
+    bool prepare = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--folder" && i + 1 < argc) folder = argv[++i];
+        else if (arg == "--loop" && i + 1 < argc) loop = std::stoi(argv[++i]);
+        else if (arg == "--no-prepare") prepare = false;
+    }
+    if (folder.empty()) {
+        std::fprintf(stderr, "usage: kel_capture_bench --folder DIR [--loop N] [--no-prepare]\n");
+        return 2;
+    }
+    std::filesystem::create_directories(folder);
+
+    QGuiApplication application(argc, argv);
+    kel::CaptureSettings settings;
+    settings.sclip = true;
+    settings.printfile = 1;
+    settings.filekind = 0;
+    NoClipboard clipboard;
+    NoPreview preview;
+    NoPrinter printer;
+    kel::SystemClock clock;
+
+    kel::CaptureRequest* request = nullptr;
+    std::chrono::steady_clock::time_point pressed;
+    kel::x11::X11Desktop desktop([&](int id) {
+        pressed = std::chrono::steady_clock::now();
+        request->onHotKey(id);
+        std::fprintf(stderr, "capture %.2f\n", msSince(pressed));
+    });
+    if (!desktop.connected()) {
+        std::fprintf(stderr, "kel_capture_bench: no X11 display\n");
+        return 1;
+    }
+    kel::CaptureRequest capture(desktop.screenSource(), clipboard, preview, printer, clock, settings, folder + "/");
+    request = &capture;
+    auto& screen = static_cast<kel::x11::X11ScreenSource&>(desktop.screenSource());
+    if (prepare)
+        screen.prepare();
+
+    if (loop > 0) {
+        std::vector<double> total;
+        std::vector<double> allocate;
+        std::vector<double> grab;
+        std::vector<double> encode;
+        const kel::ScreenRect rect = screen.desktopRect();
+        for (int i = 0; i < loop; ++i) {
+            clearFolder(folder);
+            auto start = std::chrono::steady_clock::now();
+            capture.onHotKey(kel::DesktopHotKeyId);
+            total.push_back(msSince(start));
+        }
+        for (int i = 0; i < loop; ++i) {
+            clearFolder(folder);
+            auto start = std::chrono::steady_clock::now();
+            kel::CaptureBitmap picture(rect.width(), rect.height());
+            allocate.push_back(msSince(start));
+            start = std::chrono::steady_clock::now();
+            screen.copyTo(picture, 0, 0, kel::PixelCopy::Plain);
+            grab.push_back(msSince(start));
+            start = std::chrono::steady_clock::now();
+            kel::saveJpegFile(picture, folder + "/loop.jpg");
+            encode.push_back(msSince(start));
+        }
+        const double first = total.front();
+        total.erase(total.begin());
+        std::printf("screen=%dx%d shm=%d first_ms=%.2f steady_ms=%.2f bitmap_ms=%.2f grab_ms=%.2f "
+                    "encode_write_ms=%.2f n=%d\n",
+                    rect.width(), rect.height(), screen.sharedMemoryInUse() ? 1 : 0, first, median(total),
+                    median(allocate), median(grab), median(encode), loop);
+        return 0;
+    }
+
+    desktop.keyGrabber().registerHotKey(kel::DesktopHotKeyId, {0, 0x2C});
+    if (!desktop.hotKeyInForce(kel::DesktopHotKeyId)) {
+        std::fprintf(stderr, "kel_capture_bench: Print is taken by another client\n");
+        return 1;
+    }
+    kel::session::TerminationSignals termination([](int) { QCoreApplication::quit(); });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QGuiApplication::exec();
+}
