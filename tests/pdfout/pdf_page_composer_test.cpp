@@ -251,7 +251,8 @@ TEST(PdfPageComposer, EmbedsTheCaptureEncodersBytes)
     const std::vector<std::uint8_t> jpeg = encodeJpeg(capture);
     TempDir dir;
     const fs::path pdf = dir.Path() / "capture.pdf";
-    FixedComposer().compose(capture.width(), capture.height(), jpeg, pdf.string());
+    // The pipeline hands its buffer over instead of having it copied.
+    FixedComposer().compose(capture.width(), capture.height(), std::vector<std::uint8_t>(jpeg), pdf.string());
     const std::string data = StreamData(ReadFile(pdf), 7);
     EXPECT_EQ(data, std::string(jpeg.begin(), jpeg.end()));
 }

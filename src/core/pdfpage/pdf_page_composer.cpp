@@ -13,20 +13,6 @@
 #include <utility>
 
 namespace kel {
-namespace {
-
-// Writes the document through an atomic file; publish decides how the file takes its name.
-template <class Publish>
-void saveThroughAtomicFile(const std::string& fileName, pdf::TPdfDoc& doc, Publish publish)
-{
-    AtomicFile file{std::filesystem::path(fileName)};
-    AtomicPdfOutput output(file);
-    doc.SaveToStream(output);
-    output.Flush();
-    publish(file);
-}
-
-} // namespace
 
 PdfPageComposer::PdfPageComposer() : PdfPageComposer(pdf::SystemClock(), pdf::ClockSeededRandomSource()) {}
 
@@ -42,26 +28,51 @@ PdfPageComposer::~PdfPageComposer() = default;
 void PdfPageComposer::compose(int width, int height, std::span<const std::uint8_t> jpegBytes,
                               const std::string& path)
 {
-    template_->PReport1().SetFileWriter([](const std::string& fileName, pdf::TPdfDoc& doc) {
-        saveThroughAtomicFile(fileName, doc, [](AtomicFile& file) { file.commit(); });
-    });
-    print(width, height, jpegBytes, path);
+    compose(width, height, std::vector<std::uint8_t>(jpegBytes.begin(), jpegBytes.end()), path);
+}
+
+void PdfPageComposer::compose(int width, int height, std::vector<std::uint8_t>&& jpegBytes, const std::string& path)
+{
+    useWriter(true, nullptr);
+    print(width, height, std::move(jpegBytes), path);
 }
 
 std::filesystem::path PdfPageComposer::composeUnderFreeName(int width, int height,
                                                             std::span<const std::uint8_t> jpegBytes,
                                                             const std::filesystem::path& wanted)
 {
+    return composeUnderFreeName(width, height, std::vector<std::uint8_t>(jpegBytes.begin(), jpegBytes.end()),
+                                wanted);
+}
+
+std::filesystem::path PdfPageComposer::composeUnderFreeName(int width, int height,
+                                                            std::vector<std::uint8_t>&& jpegBytes,
+                                                            const std::filesystem::path& wanted)
+{
     std::filesystem::path used;
-    template_->PReport1().SetFileWriter([&used](const std::string& fileName, pdf::TPdfDoc& doc) {
-        saveThroughAtomicFile(fileName, doc, [&used](AtomicFile& file) { used = file.commitUnderFreeName(); });
-    });
-    print(width, height, jpegBytes, wanted.string());
+    useWriter(false, &used);
+    print(width, height, std::move(jpegBytes), wanted.string());
     return used;
 }
 
-void PdfPageComposer::print(int width, int height, std::span<const std::uint8_t> jpegBytes,
-                            const std::string& path)
+// EndDoc's file writer: through an atomic file, committed over an existing file (replace) or
+// under the first free name, which is then stored in *used.
+void PdfPageComposer::useWriter(bool replace, std::filesystem::path* used)
+{
+    template_->PReport1().SetFileWriter([replace, used](const std::string& fileName, pdf::TPdfDoc& doc) {
+        AtomicFile file{std::filesystem::path(fileName)};
+        AtomicPdfOutput output(file);
+        doc.SaveToStream(output);
+        output.Flush();
+        if (replace) {
+            file.commit();
+        } else {
+            *used = file.commitUnderFreeName();
+        }
+    });
+}
+
+void PdfPageComposer::print(int width, int height, std::vector<std::uint8_t>&& jpegBytes, const std::string& path)
 {
     const PdfImageBox box = fitPdfImageBox(width, height);
     pdf::TPReport& report = template_->PReport1();
@@ -69,7 +80,7 @@ void PdfPageComposer::print(int width, int height, std::span<const std::uint8_t>
 
     const bool portrait = box.orientation == PageOrientation::Portrait;
     pdf::TPRJpegImage& item = portrait ? template_->PRJpegPort() : template_->PRJpegLand();
-    const pdf::JpegPicture picture(pdf::JpegPicture::ByteBuffer(jpegBytes.begin(), jpegBytes.end()), width, height);
+    const pdf::JpegPicture picture(std::move(jpegBytes), width, height);
     item.SetPicture(&picture);
     // Both sides on every run, so nothing carries over; the item stays at its panel's top-left corner.
     item.SetWidth(box.width);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kel {
 
@@ -31,15 +32,20 @@ public:
     // picture, std::system_error with the system's text when the file cannot be written, and the
     // PDF writer's errors.
     void compose(int width, int height, std::span<const std::uint8_t> jpegBytes, const std::string& path);
+    // The same, taking over the encoder's buffer instead of copying it.
+    void compose(int width, int height, std::vector<std::uint8_t>&& jpegBytes, const std::string& path);
     // As compose, but never replaces a file: the PDF appears under wanted or, when that name is
     // taken, under the first free numberedName(wanted, 2, 3, ...). Returns the name used.
     std::filesystem::path composeUnderFreeName(int width, int height, std::span<const std::uint8_t> jpegBytes,
+                                               const std::filesystem::path& wanted);
+    std::filesystem::path composeUnderFreeName(int width, int height, std::vector<std::uint8_t>&& jpegBytes,
                                                const std::filesystem::path& wanted);
 
     [[nodiscard]] pdf::TF_PDF& pageTemplate() const { return *template_; }
 
 private:
-    void print(int width, int height, std::span<const std::uint8_t> jpegBytes, const std::string& path);
+    void print(int width, int height, std::vector<std::uint8_t>&& jpegBytes, const std::string& path);
+    void useWriter(bool replace, std::filesystem::path* used);
 
     std::unique_ptr<pdf::TF_PDF> template_;
 };

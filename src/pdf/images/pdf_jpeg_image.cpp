@@ -19,7 +19,7 @@ std::unique_ptr<TPdfImage> TPdfJpegImage::CreateImage(const Graphic& picture)
     }
     auto image = std::make_unique<TPdfImage>();
     const auto bytes = jpeg->Bytes();
-    image->Stream().Assign(std::string(bytes.begin(), bytes.end()));
+    image->Stream().Assign(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 
     TPdfDictionary& attributes = image->Attributes();
     attributes.AddNameItem(u"Type", u"XObject");

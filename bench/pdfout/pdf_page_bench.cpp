@@ -1,0 +1,110 @@
+// Saving a capture as PDF against saving its JPEG bytes alone, both through the atomic writer:
+// the PDF adds the page's syntax and one copy of the picture around the same file write.
+// Run: pdfout_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+
+#include "bitmap/capture_bitmap.h"
+#include "encode/jpeg_encoder.h"
+#include "io/atomic_file.h"
+#include "pdfpage/pdf_page_composer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A screen-like capture: flat windows, gradients, and text-like noise, so the JPEG has a size
+// typical of a desktop (a few hundred kilobytes at 1080p).
+kel::CaptureBitmap screenLike(int width, int height)
+{
+    kel::CaptureBitmap picture(width, height);
+    std::mt19937 random(7);
+    for (int y = 0; y < height; ++y) {
+        auto row = picture.row(y);
+        for (int x = 0; x < width; ++x) {
+            const auto i = static_cast<std::size_t>(x) * 3;
+            const bool window = (x / 240 + y / 180) % 3 == 0;
+            const bool text = window && (y % 18) < 11 && (random() % 3 == 0);
+            const auto shade = static_cast<std::uint8_t>(text ? 30 : window ? 245 : (x * 255 / width));
+            row[i] = shade;
+            row[i + 1] = static_cast<std::uint8_t>(window ? shade : y * 255 / height);
+            row[i + 2] = static_cast<std::uint8_t>(window ? shade : 128);
+        }
+    }
+    return picture;
+}
+
+struct Capture {
+    int width;
+    int height;
+    std::vector<std::uint8_t> jpeg;
+};
+
+const Capture& captureOf(int width, int height)
+{
+    static std::map<std::pair<int, int>, Capture> captures;
+    auto found = captures.find({width, height});
+    if (found == captures.end()) {
+        found = captures.emplace(std::pair{width, height},
+                                 Capture{width, height, kel::encodeJpeg(screenLike(width, height))}).first;
+    }
+    return found->second;
+}
+
+fs::path scratchFile(const char* name)
+{
+    const fs::path folder = fs::temp_directory_path() / "kel-pdfout-bench";
+    fs::create_directories(folder);
+    return folder / name;
+}
+
+void BM_WriteJpegFile(benchmark::State& state)
+{
+    const Capture& capture = captureOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const fs::path path = scratchFile("capture.jpg");
+    for (auto _ : state) {
+        kel::writeFileAtomically(path, capture.jpeg);
+    }
+    state.counters["jpeg_bytes"] = static_cast<double>(capture.jpeg.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * capture.jpeg.size()));
+}
+
+void BM_ComposePdfFile(benchmark::State& state)
+{
+    const Capture& capture = captureOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const fs::path path = scratchFile("capture.pdf");
+    kel::PdfPageComposer composer; // created once, as the program does
+    for (auto _ : state) {
+        composer.compose(capture.width, capture.height, capture.jpeg, path.string());
+    }
+    state.counters["pdf_bytes"] = static_cast<double>(fs::file_size(path));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * capture.jpeg.size()));
+}
+
+// As the capture pipeline calls it: the encoder's buffer is handed over, not copied.
+void BM_ComposePdfFileOwned(benchmark::State& state)
+{
+    const Capture& capture = captureOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const fs::path path = scratchFile("capture.pdf");
+    kel::PdfPageComposer composer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::uint8_t> encoded = capture.jpeg; // stands in for the encoder's fresh buffer
+        state.ResumeTiming();
+        composer.compose(capture.width, capture.height, std::move(encoded), path.string());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * capture.jpeg.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_WriteJpegFile)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposePdfFile)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposePdfFileOwned)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
