@@ -357,6 +357,39 @@ TEST_F(TemplateTest, WritesTheInformationEntriesInOrder)
               std::string::npos);
 }
 
+// Bitmap items search numbers upward from a random start, wrapping after 65534; unstretched
+// pictures are drawn one point per pixel from the box's top-left corner, clipped to the box.
+TEST(ReportBitmapItem, NumbersNamesConsecutivelyAndDrawsUnstretchedPictures)
+{
+    TPReport report(FixedClock(kFixedMoment));
+    TPRPage page;
+    page.SetWidth(200);
+    page.SetHeight(100);
+    TPRLayoutPanel& panel = page.InsertControl(std::make_unique<TPRLayoutPanel>());
+    panel.SetBounds(10, 10, 100, 50);
+    TPRImage& item = panel.InsertControl(std::make_unique<TPRImage>());
+    item.SetName(u"Img");
+    item.SetBounds(0, 0, 40, 30);
+    item.SetSharedImage(false);
+    item.SetStretch(false);
+    item.SetRandomSource([](int range) {
+        EXPECT_EQ(range, 65534);
+        return 65533;
+    });
+    const auto bitmap = BitmapPicture::Bgr24(2, 2, std::vector<std::uint8_t>(16, 0x80));
+    item.SetPicture(&bitmap);
+
+    report.BeginDoc();
+    report.Print(page);
+    EXPECT_EQ(ContentOf(report), "/F0 10 Tf\nq\n10 60 40 30 re\nW\nn\n2 0 0 2 10 88 cm\n/Img65533 Do\nQ\n");
+    report.Print(page);
+    report.Print(page);
+    const TPdfDoc& doc = *report.GetPdfDoc();
+    EXPECT_NE(doc.GetXObject(u"Img65533"), nullptr);
+    EXPECT_NE(doc.GetXObject(u"Img65534"), nullptr);
+    EXPECT_NE(doc.GetXObject(u"Img0"), nullptr) << "wrapped around";
+}
+
 TEST(ReportTree, EnforcesTheParentRules)
 {
     TF_PDF form(FixedClock(kFixedMoment));
