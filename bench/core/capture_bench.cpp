@@ -156,6 +156,17 @@ void floor(benchmark::State& state, int filekind)
     }
 }
 
+// What a fresh capture costs before the screen copy: allocation and the white fill, the part of
+// a request that the floors (which keep one buffer) do not pay.
+void NewCapture(benchmark::State& state)
+{
+    const int height = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        CaptureBitmap picture(widthFor(height), height);
+        benchmark::DoNotOptimize(picture.bytes().data());
+    }
+}
+
 void Request_Jpeg(benchmark::State& state) { request(state, 1, 0, ".jpg"); }
 void Floor_Jpeg(benchmark::State& state) { floor(state, 0); }
 void Request_Bmp(benchmark::State& state) { request(state, 1, 1, ".bmp"); }
@@ -165,6 +176,7 @@ void Floor_Pdf(benchmark::State& state) { floor(state, 2); }
 void Request_Print(benchmark::State& state) { request(state, 0, 0, ".none"); }
 void Floor_Print(benchmark::State& state) { floor(state, -1); }
 
+BENCHMARK(NewCapture)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Request_Jpeg)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Floor_Jpeg)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Request_Bmp)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the core benchmarks and prints each request beside its floor, and our JPEG encoder
 # beside the reference encoder, as ratios of medians (repetitions interleaved, so a machine
-# whose speed drifts during the run still gives fair ratios).
+# whose speed drifts during the run still gives fair ratios). Ratios are taken on process CPU
+# time (user + system, so file writing counts), which other load on a shared machine disturbs
+# far less than wall time; wall-time ratios are printed beside them.
 #   bench/core/run.sh [BUILD_DIR]      (default build/bench; configured with -DKEL_BUILD_BENCHMARKS=ON)
 # Screenshot-like scenes come from the shared anchor scripts when SHARED_BENCH points at them
 # (default /work/shared/bench); otherwise the benchmark synthesises its screens.
@@ -39,18 +41,25 @@ fi
 python3 - "$work/core.json" "${ref_ms[@]}" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
-med = {b["run_name"]: b["real_time"] for b in runs if b.get("aggregate_name") == "median"}
+cpu = {b["run_name"]: b["cpu_time"] for b in runs if b.get("aggregate_name") == "median"}
+wall = {b["run_name"]: b["real_time"] for b in runs if b.get("aggregate_name") == "median"}
+print(f"{'':<35} {'':>5}  {'cpu ms':>17}  {'ratio':>5}   {'wall ratio':>10}")
 def pair(a, b):
     for size in ("1080", "2160"):
-        x, y = med.get(f"{a}/{size}/real_time"), med.get(f"{b}/{size}/real_time")
-        if x and y:
-            print(f"{a:<16} / {b:<16} {size}p: {x:8.2f} ms / {y:8.2f} ms = {x / y:5.2f}")
+        key_a, key_b = f"{a}/{size}/real_time", f"{b}/{size}/real_time"
+        if key_a in cpu and key_b in cpu:
+            x, y = cpu[key_a], cpu[key_b]
+            print(f"{a:<16} / {b:<16} {size}p: {x:7.2f} / {y:7.2f}  {x / y:5.2f}   {wall[key_a] / wall[key_b]:10.2f}")
 for kind in ("Jpeg", "Bmp", "Pdf", "Print"):
     pair(f"Request_{kind}", f"Floor_{kind}")
 pair("EncodeJpeg", "ReferenceEncode")
+for size in ("1080", "2160"):
+    key = f"NewCapture/{size}/real_time"
+    if key in cpu:
+        print(f"NewCapture (allocation + white fill) {size}p: {cpu[key]:7.2f} ms cpu")
 for arg in sys.argv[2:]:
     size, ms = arg.split("=")
-    ours = med.get(f"EncodeJpeg/{size}/real_time")
+    ours = wall.get(f"EncodeJpeg/{size}/real_time")
     if ours and ms:
-        print(f"EncodeJpeg       / ref_jpeg -n 21   {size}p: {ours:8.2f} ms / {float(ms):8.2f} ms = {ours / float(ms):5.2f}")
+        print(f"EncodeJpeg       / ref_jpeg -n 21   {size}p: wall {ours:7.2f} / {float(ms):7.2f}  {ours / float(ms):5.2f}")
 PY
