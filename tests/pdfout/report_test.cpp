@@ -18,7 +18,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace kel::pdf {
@@ -388,6 +390,31 @@ TEST(ReportBitmapItem, NumbersNamesConsecutivelyAndDrawsUnstretchedPictures)
     EXPECT_NE(doc.GetXObject(u"Img65533"), nullptr);
     EXPECT_NE(doc.GetXObject(u"Img65534"), nullptr);
     EXPECT_NE(doc.GetXObject(u"Img0"), nullptr) << "wrapped around";
+}
+
+TEST_F(TemplateTest, AFailedSaveKeepsTheDocumentOpenAndLeavesNoFile)
+{
+    form.PRJpegLand().SetPicture(&FixtureJpeg());
+    report.SetFileName((dir.Path() / "missing" / "x.pdf").string());
+    report.BeginDoc();
+    report.Print(form.PRPageLand());
+    try {
+        report.EndDoc();
+        ADD_FAILURE() << "no error";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+        EXPECT_EQ(std::string(error.what()).rfind("cannot create " + report.FileName() + ": ", 0), 0U) << error.what();
+    }
+    EXPECT_NE(report.GetPdfDoc(), nullptr) << "still open";
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+
+    // A file that already exists is replaced whole.
+    const auto target = dir.Path() / "x.pdf";
+    test::WriteFile(target, "an earlier file");
+    report.SetFileName(target.string());
+    report.EndDoc();
+    EXPECT_EQ(ReadFile(target).rfind("%PDF-1.2 \r\n", 0), 0U);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary left";
 }
 
 TEST(ReportTree, EnforcesTheParentRules)
