@@ -112,6 +112,15 @@ TEST_F(CaptureRequestTest, DesktopToPdfIsWhatTheComposerMakesOfTheJpeg)
     EXPECT_TRUE(test::readFile(pdf) == referencePdf(wholeScreen()));
 }
 
+TEST_F(CaptureRequestTest, RequestWithItsOwnComposerSavesPdfToo)
+{
+    settings.filekind = 2;
+    CaptureRequest standalone{screen, clipboard, preview, printer, clock, settings, saveFolder};
+    standalone.onHotKey(DesktopHotKeyId);
+    ASSERT_EQ(savedNames(), std::set<std::string>{Stamp + ".pdf"});
+    EXPECT_EQ(test::run("qpdf --check " + test::quoted(saveFolder + Stamp + ".pdf") + " > /dev/null"), 0);
+}
+
 // The inverted picture goes everywhere: clipboard, preview and every output.
 class InvertedOutputs : public CaptureRequestTest, public ::testing::WithParamInterface<int> {};
 

@@ -126,6 +126,15 @@ TEST(LoadIniFile, MissingFileLeavesEveryField)
     EXPECT_TRUE(fs::is_empty(dir.path())) << "loading must not create anything";
 }
 
+TEST(LoadIniFile, UnreadableFileGivesDefaults)
+{
+    const test::TempDir dir;
+    fs::create_directory(dir.path() / "kelsp.ini"); // exists, but cannot be read as a file
+    CaptureSettings settings = nonDefault();
+    loadini(settings, dir.folder());
+    EXPECT_EQ(settings, CaptureSettings{});
+}
+
 TEST(SaveIniFile, NewFileHasExactlyTheEightLines)
 {
     const test::TempDir dir;
