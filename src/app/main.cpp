@@ -3,6 +3,7 @@
 
 #include "resident.h"
 #include "visual_style.h"
+#include "windows/window_font.h"
 
 #include "session/instance_lock.h"
 #include "session/termination_signals.h"
@@ -25,6 +26,9 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
                                {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    // The windows' font for every control: a style sheet resets fonts that controls would
+    // otherwise inherit from their window.
+    QApplication::setFont(kel::app::windowFont(12));
 
     // Hot keys arrive through the X11 layer, which exists before the resident that answers them
     // and outlives it, so the resident's last act can release the grabs.

@@ -26,7 +26,16 @@ start_program() {
   wait_grab "${1:-ff61}" "${2:-0}" 15
 }
 
-_is_embedded() { ! xwininfo -tree -id "$1" 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; }
+# Embedded in the tray host: one of the window's ancestors belongs to trayer (a managed window's
+# ancestors are the window manager's frames instead).
+_is_embedded() {
+  local w=$1 info
+  while info=$(xwininfo -tree -id "$w" 2>/dev/null) && ! grep -q 'Parent window id: .*(the root window)' <<<"$info"; do
+    w=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+    xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"trayer"' && return 0
+  done
+  return 1
+}
 icon_window() {
   local w
   for w in $(xdotool search --classname '^kelpictavo$' 2>/dev/null); do
@@ -39,10 +48,13 @@ click_icon() {
   icon=$(icon_window) || return 1
   xdotool mousemove --window "$icon" 6 6 click "$1"
 }
-menu_shown() {
-  local w
-  for w in $(xdotool search --onlyvisible --classname '^kelpictavo$' 2>/dev/null); do
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q POPUP_MENU && return 0
+menu_shown() {  # a popup menu: an unmanaged (override-redirect) top-level window of the program's, no tool tip
+  local w info
+  for w in $(xdotool search --classname '^kelpictavo$' 2>/dev/null); do
+    info=$(xwininfo -id "$w" 2>/dev/null) || continue
+    grep -q 'IsViewable' <<<"$info" && grep -q 'Override Redirect State: yes' <<<"$info" || continue
+    _is_embedded "$w" && continue   # the tray icon is one too
+    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q TOOLTIP || return 0
   done
   return 1
 }

@@ -45,7 +45,6 @@ void TrayIcon::TaskTrayEvent(QSystemTrayIcon::ActivationReason reason)
     if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
         return;
     menu_->popup(QCursor::pos());
-    menu_->activateWindow();
 }
 
 } // namespace kel::app
