@@ -9,14 +9,22 @@
 #   wait_line FILE REGEX [SECONDS]         waits for a line matching REGEX in FILE
 #   wait_file PATH [SECONDS]               waits until PATH exists and is not empty
 #   key_held KEYSYM MODS                   another client holds this grab on the root (hexadecimal)
+#   key_free KEYSYM MODS                   nobody else holds it
 #   wait_grab KEYSYM MODS [SECONDS]        waits until someone holds that grab
 #   press KEY...                           xdotool key KEY... (e.g. Print, alt+Print, ctrl+Tab)
-#   paint_root IMAGE                       shows IMAGE on the root window and checks it is there
+#   paint_root IMAGE                       shows IMAGE on the root window and checks that it shows
 #   make_scene W H OUT                     a busy, deterministic picture W × H
 #   root_snapshot OUT                      the root window's pixels as ImageMagick reads them
 #   same_pixels A B                        true when A and B have identical pixels
 #   clipboard_to FILE [TYPE]               the clipboard's content (default image/png) into FILE
 #   write_ini KEY=VALUE...                 ~/.config/kelsp.ini with the [kelsp] section
+#   start_kelpictavo                       starts $KELPICTAVO (log: kelpictavo.log); sets KEL_PID
+#   stop_kelpictavo                        SIGTERM and wait; STOP_STATUS is its exit status
+#   save_folder                            prints ~/Documents/Kel Pictavo Files
+#   wait_capture N EXT [SECONDS]           waits for the N-th *.EXT in the save folder, prints the newest
+#   top_frame WID                          outer rectangle of WID's top-level window: "left top right bottom"
+#   show_picture_window TITLE +X+Y W H     a W×H picture in a window of its own; sets WIN, WIN_PID
+#   is_active WID                          WID is the active window
 #   check WHAT CMD...                      runs CMD; counts and prints "ok/FAIL: WHAT"
 #   finish                                 prints "N passed, N failed" and exits accordingly
 
@@ -66,6 +74,7 @@ wait_line() { wait_for "${3:-10}" grep -Eq -- "$2" "$1"; }
 wait_file() { wait_for "${2:-10}" test -s "$1"; }
 
 key_held() { "$KEL_KEY_GRAB_TOOL" check "$1" "$2" >/dev/null; }
+key_free() { ! key_held "$1" "$2"; }
 wait_grab() { wait_for "${3:-10}" key_held "$1" "$2"; }
 
 press() { xdotool key "$@"; }
@@ -83,11 +92,14 @@ make_scene() {
 
 paint_root() {
   "$IM_DISPLAY" -window root "$1" >/dev/null 2>&1   # returns 1 once the root is set
-  local now="$HARNESS_RUN/.root-check.ppm"
-  root_snapshot "$now" && same_pixels "$now" "$1"
+  # The picture shows except where windows (a tray, say) cover it.
+  local now="$HARNESS_RUN/.root-check.ppm" ae
+  root_snapshot "$now" || return 1
+  ae=$("$IM_COMPARE" -metric AE "$now" "$1" null: 2>&1) || true
+  [ -n "$ae" ] && awk -v ae="$ae" -v n="$(identify -format '%[fx:w*h]' "$1")" 'BEGIN{exit !(ae + 0 < n / 20)}'
 }
 
-root_snapshot() { "$IM_IMPORT" -window root "$1"; }
+root_snapshot() { "$IM_IMPORT" -window root -depth 8 "ppm:$1"; }
 
 same_pixels() {
   local ae
@@ -100,6 +112,39 @@ clipboard_to() { xclip -selection clipboard -t "${2:-image/png}" -o >"$1" 2>/dev
 write_ini() {
   mkdir -p "$HOME/.config"
   { echo "[kelsp]"; printf '%s\n' "$@"; } >"$HOME/.config/kelsp.ini"
+}
+
+start_kelpictavo() {
+  start_bg kelpictavo "${KELPICTAVO:?path of the program}"
+  KEL_PID=$BG_PID
+}
+stop_kelpictavo() { stop_pid "$KEL_PID" 15; }
+
+save_folder() { echo "$HOME/Documents/Kel Pictavo Files"; }
+_count_is() { [ "$(find "$(save_folder)" -maxdepth 1 -name "*.$2" ! -name '.*' 2>/dev/null | wc -l)" -ge "$1" ]; }
+wait_capture() {
+  wait_for "${3:-10}" _count_is "$1" "$2" || return 1
+  ls -t "$(save_folder)"/*."$2" | head -1
+}
+
+top_frame() {
+  local w=$1 info
+  while info=$(xwininfo -tree -id "$w") && ! grep -q 'Parent window id: .*(the root window)' <<<"$info"; do
+    w=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+  done
+  xwininfo -id "$w" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /Width:/{wd=$NF} /Height:/{ht=$NF} /Border width/{b=$NF} END{print x-0, y-0, x+wd+2*b, y+ht+2*b}'
+}
+
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+show_picture_window() {
+  local title=$1 at=$2 w=$3 h=$4
+  make_scene "$w" "$h" "$HARNESS_RUN/$title.png"
+  start_bg "$title-window" "$IM_DISPLAY" -title "$title" -geometry "$at" "$HARNESS_RUN/$title.png"
+  WIN_PID=$BG_PID
+  wait_for 10 xdotool search --name "^$title\$" || return 1
+  WIN=$(xdotool search --name "^$title\$" | head -1)
 }
 
 KEL_PASSED=0 KEL_FAILED=0

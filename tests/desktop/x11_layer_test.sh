@@ -26,23 +26,6 @@ capture_of() { grep -E "^hotkey $2 " "$R/$1.log" | sed -n "${3}p" | awk '{print 
 rect_of() { grep -E "^hotkey $2 " "$R/$1.log" | sed -n "${3}p" | awk '{print $3, $4, $5, $6}'; }
 crop() { "$IM_CONVERT" "$1" -crop "$2" +repage "$3"; }
 all_white() { [ "$("$IM_CONVERT" "$1" -crop "$2" +repage -format '%[fx:minima]' info:)" = 1 ]; }
-# The outer rectangle of the top-level window holding WID: "left top right bottom".
-frame_rect() {
-  local w=$1 info
-  while info=$(xwininfo -tree -id "$w") && ! grep -q 'Parent window id: .*(the root window)' <<<"$info"; do
-    w=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
-  done
-  xwininfo -id "$w" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-    /Width:/{wd=$NF} /Height:/{ht=$NF} /Border width/{b=$NF} END{print x-0, y-0, x+wd+2*b, y+ht+2*b}'
-}
-show_window() { # show_window NAME +X+Y: a 320×240 picture in a window of its own; sets WIN, WIN_PID
-  make_scene 320 240 "$R/$1.png"
-  start_bg "$1-window" "$IM_DISPLAY" -title "$1" -geometry "$2" "$R/$1.png"
-  WIN_PID=$BG_PID
-  wait_for 10 xdotool search --name "^$1\$" || return 1
-  WIN=$(xdotool search --name "^$1\$" | head -1)
-}
-
 if [ "$MODE" = wm ]; then
   probe a --desktop 0:2C --window 1:2C --pump-ms 1500
   check "both default keys in force" grep -q 'grab 101 in-force' "$R/a.log"
@@ -72,11 +55,11 @@ if [ "$MODE" = wm ]; then
   check "alt+print with no active window gives an empty rectangle" wait_line "$R/a.log" '^hotkey 102 0 0 0 0 -'
   wait_line "$R/a.log" '^done 102'
 
-  show_window inside +200+150
-  wait_for 10 test "$(xdotool getactivewindow 2>/dev/null)" = "$WIN"
+  show_picture_window inside +200+150 320 240
+  wait_for 10 is_active "$WIN"
   press alt+Print
   wait_for 5 count_is a '^hotkey 102' 2
-  frame=$(frame_rect "$WIN")
+  frame=$(top_frame "$WIN")
   check "alt+print gives the active window's outer frame ($frame)" test "$(rect_of a 102 2)" = "$frame"
   read -r l t r b <<<"$frame"
   crop "$R/root.ppm" "$((r - l))x$((b - t))+$l+$t" "$R/inside-expected.ppm"
@@ -86,11 +69,11 @@ if [ "$MODE" = wm ]; then
   wait_for 5 count_is a '^done 102' 2
 
   xdotool windowmove "$WIN" 1750 900
-  moved() { read -r l _ _ _ <<<"$(frame_rect "$WIN")"; [ "$l" -ge 1700 ]; }
+  moved() { read -r l _ _ _ <<<"$(top_frame "$WIN")"; [ "$l" -ge 1700 ]; }
   wait_for 10 moved
   press alt+Print
   wait_for 5 count_is a '^hotkey 102' 3
-  frame=$(frame_rect "$WIN"); read -r l t r b <<<"$frame"
+  frame=$(top_frame "$WIN"); read -r l t r b <<<"$frame"
   check "a window past the screen's edge keeps its whole size ($frame)" test "$(rect_of a 102 3)" = "$frame"
   cap=$(capture_of a 102 3)
   check "its part beyond the right edge is white" all_white "$cap" "$((r - 1920))x$((b - t))+$((1920 - l))+0"
@@ -105,7 +88,7 @@ if [ "$MODE" = wm ]; then
   stop_pid "${BG_PIDS[0]}"
   check "SIGTERM ends the probe with status 0" test "$STOP_STATUS" = 0
   check "it ends through its own way out" grep -q '^exit' "$R/a.log"
-  check "its grabs went with it" bash -c '! "$0" check ff61 0' "$KEL_KEY_GRAB_TOOL"
+  check "its grabs went with it" key_free ff61 0
 
   # The other keys of the table, inverted pixels; neighbours of the keys must not fire.
   probe b --desktop 2:30 --window 3:09 --invert
@@ -128,7 +111,8 @@ if [ "$MODE" = wm ]; then
   probe d --desktop 0:2C --window 1:2C
   check "a refused grab leaves the key out of force" grep -q 'grab 101 refused' "$R/d.log"
   check "the other key is still in force" grep -q 'grab 102 in-force' "$R/d.log"
-  check "no variant of the refused key stays grabbed" bash -c '! "$0" check ff61 0 && ! "$0" check ff61 10' "$KEL_KEY_GRAB_TOOL"
+  variants_free() { key_free ff61 0 && key_free ff61 10; }
+  check "no variant of the refused key stays grabbed" variants_free
   press Print alt+Print
   wait_line "$R/d.log" '^hotkey 102'
   check "Print does nothing, alt+print still works" test "$(lines d '^hotkey 101')" = 0
@@ -148,11 +132,11 @@ else
   probe n --desktop 0:2C --window 1:2C
   press alt+Print
   check "without a focused window the rectangle is empty" wait_line "$R/n.log" '^hotkey 102 0 0 0 0 -'
-  show_window nowm +300+200
+  show_picture_window nowm +300+200 320 240
   xdotool windowfocus --sync "$WIN"
   press alt+Print
   wait_for 5 count_is n '^hotkey 102' 2
-  frame=$(frame_rect "$WIN"); read -r l t r b <<<"$frame"
+  frame=$(top_frame "$WIN"); read -r l t r b <<<"$frame"
   check "without a window manager the focused top-level window is captured ($frame)" test "$(rect_of n 102 2)" = "$frame"
   root_snapshot "$R/root-now.ppm"
   crop "$R/root-now.ppm" "$((r - l))x$((b - t))+$l+$t" "$R/expected.ppm"
