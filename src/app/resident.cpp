@@ -26,7 +26,7 @@ Resident::Resident(KeyGrabber& grabber, ScreenSource& screen)
     , F_Pre(std::make_unique<TF_Pre>())
     , preview_(*F_Pre)
     , printerPort_(printer_)
-    , request_(screen, clipboard_, preview_, printerPort_, clock_, settings_, folders_.SaveFolder)
+    , request_(screen, clipboard_, preview_, printerPort_, clock_, *F_PDF, settings_, folders_.SaveFolder)
     , tray_(std::make_unique<TrayIcon>(mainIcon(), actions_))
 {
     F_KelPictavoMain->setWindowIcon(mainIcon());

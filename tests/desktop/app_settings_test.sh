@@ -18,6 +18,15 @@ RG_ALL_CTRL_TAB="54 117"    # item 4 of RG_all
 RG_FILEKIND_PDF="277 283"   # item 2 of RG_FileKind
 B_OK="45 387"
 B_CANCEL="126 387"
+B_SETUP_PRINTER="424 387"
+own_dialog() {  # a visible dialog window of the program's other than the settings window
+  local w
+  for w in $(xdotool search --onlyvisible --classname '^kelpictavo$' 2>/dev/null); do
+    [ "$w" = "$W" ] && continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && return 0
+  done
+  return 1
+}
 
 write_ini sall=0 sw=0 printfile=1 filekind=1
 start_program || { echo "the program did not start"; exit 1; }
@@ -63,9 +72,17 @@ press ctrl+Tab
 check "the capture after Cancel is still a .bmp" wait_for 10 saved_count_is bmp 2
 check "and no .pdf was made" saved_count_is pdf 0
 
+# The printer set-up dialog opens and closes without printing anything.
+open_settings
+# shellcheck disable=SC2086
+click_in "$W" $B_SETUP_PRINTER
+check "プリンタ設定 opens the printer dialog" wait_for 10 own_dialog
+press Escape
+check "Escape closes it" wait_for 10 not own_dialog
+check "the settings window is still there" settings_shown
+
 # Exit with the settings window open. (A right press: a second left press this soon on the same
 # spot is a double click, which does nothing.)
-open_settings
 click_icon 3
 check "the menu opens above the settings window" wait_for 5 menu_shown
 press x
