@@ -147,8 +147,7 @@ void floor(benchmark::State& state, int filekind)
                 pieces.push_back({const_cast<std::uint8_t*>(picture.bytes().data()) + y * picture.stride(), picture.stride()});
             writePlain(output, pieces);
         } else if (filekind == 2) {
-            const std::vector<std::uint8_t> jpeg = encodeJpeg(picture);
-            composer.compose(picture.width(), picture.height(), jpeg, output);
+            composer.compose(picture.width(), picture.height(), encodeJpeg(picture), output);
         } else {
             benchmark::DoNotOptimize(picture.bytes().data());
         }

@@ -40,8 +40,8 @@ std::filesystem::path saveBmpFile(const CaptureBitmap& picture, const std::files
 std::filesystem::path savePdfFile(const CaptureBitmap& picture, const std::filesystem::path& wanted,
                                   PdfPageComposer& composer)
 {
-    const std::vector<std::uint8_t> jpeg = encodeJpeg(picture);
-    return composer.composeUnderFreeName(picture.width(), picture.height(), jpeg, wanted);
+    // The composer takes the encoded bytes over instead of copying them.
+    return composer.composeUnderFreeName(picture.width(), picture.height(), encodeJpeg(picture), wanted);
 }
 
 } // namespace kel
