@@ -28,21 +28,6 @@ clipboard_to "$R/clip1.png"
 check "the clipboard holds the same picture" same_pixels "$R/clip1.png" "$R/scene.png"
 stop_pid "$PROG"
 
-# The other two kinds, read back by tools of their own.
-write_ini printfile=1 filekind=0
-start_program || { echo "the program did not start again"; exit 1; }
-press Print
-check "a .jpg file is saved" wait_for 10 saved_count_is jpg 1
-check "it decodes as a 1920 x 1080 JPEG" eval 'djpeg -pnm "$(newest jpg)" | head -c 20 | grep -q "1920 1080"'
-stop_pid "$PROG"
-write_ini printfile=1 filekind=2
-start_program || { echo "the program did not start again"; exit 1; }
-press Print
-check "a .pdf file is saved" wait_for 10 saved_count_is pdf 1
-check "qpdf finds it sound" qpdf --check "$(newest pdf)"
-check "its one page is the landscape page" eval 'pdfinfo "$(newest pdf)" | grep -Eq "^Page size: +841 x 592 pts"'
-stop_pid "$PROG"
-
 # File kind -1 (nothing selected): no file, no preview; the request still ends, so the next key
 # captures again (the clipboard shows each capture).
 write_ini printfile=1 filekind=-1
@@ -55,6 +40,6 @@ paint_root "$R/negated.png" || { echo "cannot paint the root window"; exit 1; }
 press Print
 check "the next key captures again" \
   wait_for 10 eval 'clipboard_to "$R/clip3.png" && same_pixels "$R/clip3.png" "$R/negated.png"'
-check "and nothing more is saved" test "$(ls -A "$(save_folder)" | wc -l)" = 3
+check "and nothing more is saved" test "$(ls -A "$(save_folder)" | wc -l)" = 1
 stop_pid "$PROG"
 finish

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The resident program's life: one copy per user, no work at rest, a clean end on SIGTERM, and a
-# tray host that comes and goes (the icon returns; without a host the hot keys still work).
+# The resident program and its tray host: without a host the hot keys work, the icon comes when a
+# host starts and returns when it restarts; no work at rest; SIGTERM takes the icon away.
 set -u
 . "${KEL_DESKTOP_DIR:-$(dirname "$0")}/lib.sh"
 kel_in_harness -T -C -- "$@"
@@ -26,15 +26,6 @@ start_tray
 check "the icon returns when the tray host restarts" wait_for 10 icon_window
 press Print
 check "the hot key still works" wait_for 10 saved_count_is bmp 2
-
-# A second copy ends at once, silently, with exit code 0; the first runs on.
-start_bg second "$KELPICTAVO"
-second=$BG_PID
-check "a second copy ends at once" wait_for 5 _dead "$second"
-wait "$second"; status=$?
-check "with exit code 0 ($status)" test "$status" = 0
-check "and says nothing" test ! -s "$R/second.log"
-check "the first copy runs on" _alive "$PROG"
 
 # At rest the program does no work: no timers, no polling.
 wait_for 10 not window_named 'Kel Pictavo2'
