@@ -102,6 +102,7 @@ QByteArray readPictureFile(const QString& path)
 }
 
 struct PictureDecoder::Private {
+    PictureKind kind;
     QByteArray data;
     QBuffer buffer;
     QImageReader reader;
@@ -109,6 +110,7 @@ struct PictureDecoder::Private {
 
 PictureDecoder::PictureDecoder(const QByteArray& data, PictureKind kind) : d(std::make_unique<Private>())
 {
+    d->kind = kind;
     d->data = data;
     d->buffer.setBuffer(&d->data);
     d->buffer.open(QIODevice::ReadOnly);
@@ -151,11 +153,21 @@ int PictureDecoder::imageCount() const
 
 QImage PictureDecoder::read(QSize scaledSize)
 {
-    if (scaledSize.isValid())
+    // Only the JPEG decoder reduces while decoding (DCT scaling). For the others the reader would
+    // scale the decoded image as it comes, which loses the colours of 1-bit palette pictures; they
+    // are turned into 32-bit pixels first and then reduced in one pass.
+    const bool reducedWhileDecoding = scaledSize.isValid() && d->kind == PictureKind::Jpeg;
+    if (reducedWhileDecoding)
         d->reader.setScaledSize(scaledSize);
     QImage image = d->reader.read();
     if (image.isNull())
         throw PictureError(d->reader.errorString().toStdString());
+    if (scaledSize.isValid() && !reducedWhileDecoding && image.size() != scaledSize) {
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32)
+                    .scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (image.isNull())
+            throw PictureError("not enough memory to reduce the picture");
+    }
     return image;
 }
 

@@ -68,7 +68,8 @@ for c in '#ff0000' '#0000ff' '#00ff00'; do
 done
 read -r mx my mw mh <<<"$(color_box "$HARNESS_RUN/list.png" '#ff00ff' 0 $LIST_TOP $LIST_WIDTH 500)"
 check "the scene's thumbnail shows its corner (${mw}x${mh})" eval 'within "$mw" 50 1 && within "$mh" 37 1'
-check "nothing else is listed" eval '[ "$(color_box "$HARNESS_RUN/list.png" "#ff00ff" 0 $((LIST_TOP + 250)) $LIST_WIDTH 250)" = "" ] || false'
+# Four pictures fill two rows; below them (slot 4 and on) the list is empty: one colour only.
+check "nothing else is listed" test "$("$IM_CONVERT" "$HARNESS_RUN/list.png" -crop "230x230+5+$((LIST_TOP + 245))" +repage -format %k info:)" = 1
 
 # ---- A click on the scene's thumbnail shows it in the pane at full size.
 click_in "$W" $((mx + mw / 2)) $((my + mh / 2))

@@ -108,6 +108,21 @@ TEST_F(ThumbnailLoader, ReducedPicturesPerKind)
     }
 }
 
+TEST_F(ThumbnailLoader, PalettePicturesKeepTheirColoursWhenReduced)
+{
+    for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_Indexed8}) {
+        QImage palette(400, 300, format);
+        palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+        palette.fill(0);
+        for (const char* kind : {"png", "bmp"}) {
+            const QString path = writePicture(dir.path(), QStringLiteral("palette.") + QLatin1String(kind), palette, kind);
+            const LoadedThumbnail t = loadThumbnail(path, *pictureKindOf(path));
+            ASSERT_EQ(t.picture.size(), QSize(100, 75)) << kind;
+            EXPECT_EQ(t.picture.pixel(50, 40), qRgb(255, 0, 0)) << kind << " format " << format;
+        }
+    }
+}
+
 TEST_F(ThumbnailLoader, APictureWhoseShortSideTruncatesToZeroIsKeptEmpty)
 {
     const QString path = writePicture(dir.path(), QStringLiteral("line.jpg"), patternImage(QSize(1000, 5)), "jpeg");
