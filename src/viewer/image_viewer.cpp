@@ -54,7 +54,9 @@ TF_ImageViewer::TF_ImageViewer(QWidget* owner)
 
 TF_ImageViewer::~TF_ImageViewer()
 {
-    FormClose();  // FormDestroy: a fill still running ends here
+    // FormDestroy: a fill still running ends here, without telling anyone about a window going away.
+    blockSignals(true);
+    FormClose();
 }
 
 void TF_ImageViewer::buildLayout()

@@ -22,22 +22,6 @@ namespace {
 constexpr int AllocationLimitMB = 256;
 constexpr int MaxIconImages = 256;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : FFd(fd) {}
-    ~FileDescriptor()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const noexcept { return FFd; }
-
-private:
-    int FFd;
-};
-
 [[noreturn]] void fail(const QString& path, const QString& problem)
 {
     throw PictureError((path + QStringLiteral(" --") + problem).toStdString());
@@ -75,29 +59,26 @@ std::optional<QColor> gifBackground(const QByteArray& data)
 QByteArray readPictureFile(const QString& path)
 {
     // O_NONBLOCK: opening a pipe that nobody writes must not hang the viewer.
-    const FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         fail(path, systemError(errno));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail(path, file.errorString());
+    }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
+    if (::fstat(fd, &info) != 0)
         fail(path, systemError(errno));
     if (!S_ISREG(info.st_mode))
         fail(path, QStringLiteral("not a regular file."));
     if (info.st_size > MaxPictureFileBytes)
         fail(path, QStringLiteral("file too large."));
     QByteArray data(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t got = ::read(fd.get(), data.data() + done, static_cast<size_t>(data.size() - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            fail(path, systemError(errno));
-        if (got == 0)
-            break;  // shortened while being read: decode what is there
-        done += got;
-    }
-    data.truncate(done);
+    const qint64 got = file.read(data.data(), data.size());
+    if (got < 0)
+        fail(path, file.errorString());
+    data.truncate(static_cast<qsizetype>(got));  // shortened while being read: decode what is there
     return data;
 }
 
