@@ -122,6 +122,17 @@ TEST(PreviewWindowTest, ShowsTheCaptureAndPathThenHides)
     EXPECT_TRUE(window.saveFilePath()->text().isEmpty());
 }
 
+TEST(PreviewWindowTest, AVeryLargeCaptureIsShrunkToTheBox)
+{
+    TF_Pre window;
+    QtPreviewWindow preview(window);
+    preview.setPicture(test::solidCapture(3840, 2160, QColor(20, 160, 90)));
+    const QImage shown = window.image1()->pixmap().toImage();
+    ASSERT_EQ(shown.size(), QSize(400, 225));
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(20, 160, 90));
+    EXPECT_EQ(shown.pixelColor(399, 224), QColor(20, 160, 90));
+}
+
 TEST(PreviewWindowTest, EventsKeepRunningWhileItIsBroughtToTheFront)
 {
     TF_Pre window;

@@ -42,12 +42,24 @@ TF_Pre::TF_Pre(QWidget* parent)
     L_SaveFilePath->raise();
 }
 
+namespace {
+
+// Smooth scaling reads every source pixel at full cost; a large capture is first thinned out to
+// twice the shown size, which looks the same in the preview at a fraction of the time.
+QImage shrink(const QImage& picture, QSize shown)
+{
+    if (picture.width() > 2 * shown.width() && picture.height() > 2 * shown.height())
+        return picture.scaled(2 * shown, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
 void TF_Pre::setPicture(const QImage& picture)
 {
     const QSize shown = previewPictureSize(picture.size(), ImageBox);
-    QImage own = shown == picture.size()
-        ? picture.copy()
-        : picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage own = shown == picture.size() ? picture.copy() : shrink(picture, shown);
     Image1->setPixmap(QPixmap::fromImage(std::move(own)));
 }
 
