@@ -256,8 +256,9 @@ void TF_ImageViewer::ImgClick(TDDImage* sender)
         return;
     try {
         MyShowPicture(path);
-    } catch (const PictureError& e) {
-        FErrorReport(QString::fromStdString(e.what()));
+    } catch (const std::exception& e) {
+        // Nothing is lost: the pane keeps the picture it showed.
+        FErrorReport(QString::fromUtf8(e.what()));
     }
 }
 

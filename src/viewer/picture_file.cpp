@@ -170,18 +170,22 @@ QImage loadPlainBitmap(const QString& path, PictureKind kind)
     } catch (const PictureError& e) {
         fail(path, QString::fromStdString(e.what()));
     }
+    QImage plain;
     if (kind == PictureKind::Gif) {
         // The first frame with its transparent pixels filled in, as a still bitmap.
-        QImage plain(picture.size(), QImage::Format_RGB32);
-        plain.fill(gifBackground(data).value_or(QColor(Qt::white)));
-        QPainter painter(&plain);
-        painter.drawImage(0, 0, picture);
-        painter.end();
-        return plain;
+        plain = QImage(picture.size(), QImage::Format_RGB32);
+        if (!plain.isNull()) {
+            plain.fill(gifBackground(data).value_or(QColor(Qt::white)));
+            QPainter painter(&plain);
+            painter.drawImage(0, 0, picture);
+        }
+    } else {
+        const bool alpha = kind == PictureKind::Ico || picture.hasAlphaChannel();
+        plain = picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     }
-    if (kind == PictureKind::Ico || picture.hasAlphaChannel())
-        return picture.convertToFormat(QImage::Format_ARGB32);
-    return picture.convertToFormat(QImage::Format_RGB32);
+    if (plain.isNull())
+        fail(path, QStringLiteral("not enough memory for the picture."));
+    return plain;
 }
 
 } // namespace kel::viewer

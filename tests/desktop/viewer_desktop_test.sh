@@ -47,6 +47,7 @@ wait_for 10 window_named 'kel drop target' || { echo "the drop target did not st
 T=$(window_named 'kel drop target')
 xdotool windowmove "$T" 1500 100
 
+write_ini sall=0 sw=0 printfile=1 filekind=1   # Print saves a .bmp
 start_program || { echo "the program did not start"; exit 1; }
 wait_for 10 icon_window || { echo "no tray icon"; exit 1; }
 
@@ -121,6 +122,15 @@ check "the drop target receives the thumbnail's file" wait_line "$HARNESS_RUN/dr
 check "as a copy, the only action offered" grep -qx "file=$F/red.png action=copy possible=copy" "$HARNESS_RUN/drops.log"
 check "exactly one file" test "$(wc -l <"$HARNESS_RUN/drops.log")" = 1
 check "the file itself stays" test -s "$F/red.png"
+
+# ---- While the viewer is open, the tray menu and the hot keys still work.
+click_icon 3
+check "the tray menu opens over the open viewer" wait_for 5 menu_shown
+press Escape
+wait_for 5 not menu_shown
+press Print
+check "Print captures while the viewer is open" wait_for 10 saved_count_is bmp 2
+check "and the viewer stays" viewer_shown
 
 # ---- Closing ends the viewer; the menu opens it again.
 xdotool windowactivate --sync "$W" key Escape 2>/dev/null || press Escape
