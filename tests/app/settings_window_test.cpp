@@ -10,6 +10,7 @@
 #include "settings/capture_settings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -159,6 +160,30 @@ TEST_F(SettingsWindowTest, RadioGroupsHoldTheirItemsAndStartOnTheFirst)
     }
     for (const QCheckBox* box : {window->C_reverse, window->C_clip, window->C_Half})
         EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(SettingsWindowTest, AcceleratorsReachTheirControls)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto focusIn = [this](const QWidget* group) {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr && group->isAncestorOf(focus);
+    };
+    QTest::keyClick(window.get(), Qt::Key_W, Qt::AltModifier);
+    EXPECT_TRUE(focusIn(window->RG_W));
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(focusIn(window->RG_all));
+    // The two groups that share K take turns.
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::AltModifier);
+    const bool printFileFirst = focusIn(window->RG_PintFile);
+    EXPECT_TRUE(printFileFirst || focusIn(window->RG_FileKind));
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::AltModifier);
+    EXPECT_TRUE(focusIn(printFileFirst ? window->RG_FileKind : window->RG_PintFile));
+    // A check box's letter toggles it.
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->C_reverse->isChecked(); }, 1000));
 }
 
 TEST_F(SettingsWindowTest, HintsReachTheStatusBar)
