@@ -45,6 +45,14 @@ for signal in INT HUP; do
   kill -s "$signal" "$KEL_PID"
   wait_for 10 _dead "$KEL_PID"; wait "$KEL_PID"; status=$?
   check "SIG$signal ends the program with status 0 ($status)" test "$status" = 0
-  [ "$signal" = INT ] && { start_kelpictavo; wait_grab ff61 0 15; }
+  start_kelpictavo; wait_grab ff61 0 15
 done
+
+# The end of the X session: the server goes away under the program, which ends without
+# crashing and leaves its lock free.
+kill "$HARNESS_XVFB_PID"
+check "the program ends with its X server" wait_for 10 _dead "$KEL_PID"
+wait "$KEL_PID"; status=$?
+check "without crashing (status $status)" test "$status" -lt 128
+check "its lock is free" flock -n "$XDG_RUNTIME_DIR/$(basename "$KELPICTAVO").lock" true
 finish
