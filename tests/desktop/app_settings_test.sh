@@ -19,6 +19,7 @@ RG_FILEKIND_PDF="277 283"   # item 2 of RG_FileKind
 B_OK="45 387"
 B_CANCEL="126 387"
 B_SETUP_PRINTER="424 387"
+B_OPEN_FOLDER="199 316"
 own_dialog() {  # a visible dialog window of the program's other than the settings window
   local w
   for w in $(xdotool search --onlyvisible --classname '^kelpictavo$' 2>/dev/null); do
@@ -26,6 +27,15 @@ own_dialog() {  # a visible dialog window of the program's other than the settin
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && return 0
   done
   return 1
+}
+
+# The desktop's opener is replaced by one that notes what it was asked to open.
+mkdir -p "$HARNESS_RUN/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$HARNESS_RUN/opened" >"$HARNESS_RUN/bin/xdg-open"
+chmod +x "$HARNESS_RUN/bin/xdg-open"
+export PATH=$HARNESS_RUN/bin:$PATH
+opened_save_folder() {  # the N-th request named the save folder (as a path or a file URL)
+  sed -n "${1}p" "$HARNESS_RUN/opened" | sed 's|^file://||; s|%20| |g; s|/$||' | grep -qx "$(save_folder)"
 }
 
 write_ini sall=0 sw=0 printfile=1 filekind=1
@@ -38,6 +48,10 @@ press Escape
 check "Escape closes the menu" wait_for 5 not menu_shown
 click_icon 3
 check "a right press opens the menu" wait_for 5 menu_shown
+press o
+check "保存先ﾌｫﾙﾀﾞを開く(&O) asks the desktop to open the save folder" wait_for 10 opened_save_folder 1
+click_icon 1
+wait_for 5 menu_shown
 press s
 check "設定(&S) shows the settings window" wait_for 5 settings_shown
 W=$(window_named 'Kel Pictavo2.3')
@@ -72,8 +86,11 @@ press ctrl+Tab
 check "the capture after Cancel is still a .bmp" wait_for 10 saved_count_is bmp 2
 check "and no .pdf was made" saved_count_is pdf 0
 
-# The printer set-up dialog opens and closes without printing anything.
+# The folder button, and the printer set-up dialog that opens and closes without printing anything.
 open_settings
+# shellcheck disable=SC2086
+click_in "$W" $B_OPEN_FOLDER
+check "保存先フォルダを開く does the same" wait_for 10 opened_save_folder 2
 # shellcheck disable=SC2086
 click_in "$W" $B_SETUP_PRINTER
 check "プリンタ設定 opens the printer dialog" wait_for 10 own_dialog
