@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Private desktop for one test run.
-# Usage: harness.sh [-g WxH] [-W] [-T] [-C] -- COMMAND...
-#   -g WxH  screen size (default 1920x1080, depth 24)
+# Usage: harness.sh [-g WxH] [-d DEPTH] [-x XVFB_ARG]... [-W] [-T] [-C] -- COMMAND...
+#   -g WxH  screen size (default 1920x1080)   -d DEPTH  screen depth (default 24)
+#   -x ARG  one more Xvfb argument (e.g. -x -extension -x MIT-SHM)
 #   -W      no window manager      -T  no tray host      -C  no CUPS
 # Starts, each private to this run: Xvfb on a free display, openbox without key bindings (its stock
 # configuration takes Print and Alt+Print), trayer as XEmbed tray host, and a cupsd on a unix socket
@@ -12,9 +13,10 @@
 # and ends with COMMAND's exit status after stopping everything it started, by process id.
 # HARNESS_KEEP=1 keeps the run folder (logs, pictures) for a look afterwards.
 set -u
-GEOM=1920x1080; WM=1; TRAY=1; CUPS=1
-while getopts "g:WTC" o; do
-  case $o in g) GEOM=$OPTARG ;; W) WM=0 ;; T) TRAY=0 ;; C) CUPS=0 ;; *) exit 2 ;; esac
+GEOM=1920x1080; DEPTH=24; XVFB_ARGS=(); WM=1; TRAY=1; CUPS=1
+while getopts "g:d:x:WTC" o; do
+  case $o in g) GEOM=$OPTARG ;; d) DEPTH=$OPTARG ;; x) XVFB_ARGS+=("$OPTARG") ;;
+             W) WM=0 ;; T) TRAY=0 ;; C) CUPS=0 ;; *) exit 2 ;; esac
 done
 shift $((OPTIND - 1)); [ "${1:-}" = "--" ] && shift
 [ $# -gt 0 ] || { echo "harness.sh: no command" >&2; exit 2; }
@@ -40,7 +42,7 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 mkdir -p "$HOME"; mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 exec {FD}>"$RUN/display"
-Xvfb -displayfd "$FD" -screen 0 "${GEOM}x24" -nolisten tcp -noreset >"$RUN/xvfb.log" 2>&1 & PIDS+=($!)
+Xvfb -displayfd "$FD" -screen 0 "${GEOM}x${DEPTH}" -nolisten tcp -noreset "${XVFB_ARGS[@]}" >"$RUN/xvfb.log" 2>&1 & PIDS+=($!)
 exec {FD}>&-
 wait_for 10 grep -q . "$RUN/display" || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$RUN/display")

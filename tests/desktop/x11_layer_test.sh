@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
 # The X11 layer and the session plumbing through the probe program, without the rest of the
-# program around them. Usage: x11_layer_test.sh wm|nowm (with or without a window manager).
+# program around them. Usage: x11_layer_test.sh MODE, where MODE is
+#   wm       with a window manager            nowm     without one
+#   noshm    a server without MIT-SHM         depth16  a 16-bit (RGB 565) screen
 set -u
 MODE=${1:-wm}
 . "${KEL_DESKTOP_DIR:-$(dirname "$0")}/lib.sh"
-if [ "$MODE" = wm ]; then kel_in_harness -C -T -- "$@"; else kel_in_harness -W -C -T -- "$@"; fi
+case $MODE in
+  wm) kel_in_harness -C -T -- "$@" ;;
+  nowm) kel_in_harness -W -C -T -- "$@" ;;
+  noshm) kel_in_harness -x -extension -x MIT-SHM -C -T -- "$@" ;;
+  depth16) kel_in_harness -d 16 -C -T -- "$@" ;;
+  *) echo "x11_layer_test.sh: unknown mode $MODE" >&2; exit 2 ;;
+esac
 : "${KEL_X11_PROBE:?path of the probe program}" "${KEL_KEY_GRAB_TOOL:?path of the key grab tool}"
 
 R=$HARNESS_RUN
 make_scene 1920 1080 "$R/scene.png"
-paint_root "$R/scene.png" || { echo "cannot paint the root window"; exit 1; }
+if [ "$MODE" = depth16 ]; then
+  "$IM_DISPLAY" -window root "$R/scene.png" >/dev/null 2>&1   # dithered to 16 bits: no exact check
+else
+  paint_root "$R/scene.png" || { echo "cannot paint the root window"; exit 1; }
+fi
 root_snapshot "$R/root.ppm"
 
-# probe NAME ARGS...: starts the probe and waits until it has grabbed its keys.
+# probe NAME ARGS...: starts the probe and waits until it has grabbed its keys; sets PROBE_PID.
 probe() {
   local name=$1; shift
   mkdir -p "$R/$name"
   start_bg "$name" "$KEL_X11_PROBE" --out "$R/$name" "$@"
+  PROBE_PID=$BG_PID
   wait_line "$R/$name.log" '^ready' || { echo "probe $name did not start"; cat "$R/$name.log"; exit 1; }
 }
 lines() { grep -c -E -- "$2" "$R/$1.log"; }
@@ -28,6 +41,7 @@ crop() { "$IM_CONVERT" "$1" -crop "$2" +repage "$3"; }
 all_white() { [ "$("$IM_CONVERT" "$1" -crop "$2" +repage -format '%[fx:minima]' info:)" = 1 ]; }
 if [ "$MODE" = wm ]; then
   probe a --desktop 0:2C --window 1:2C --pump-ms 1500
+  a_pid=$PROBE_PID
   check "both default keys in force" grep -q 'grab 101 in-force' "$R/a.log"
   check "alt+print in force" grep -q 'grab 102 in-force' "$R/a.log"
   for mods in 0 2 10 12 8 a 18 1a; do   # none, Caps Lock, Num Lock (Mod2), both; the same with Alt
@@ -85,7 +99,7 @@ if [ "$MODE" = wm ]; then
   wait_for 5 count_is a '^done 102' 3
   stop_pid "$WIN_PID"
 
-  stop_pid "${BG_PIDS[0]}"
+  stop_pid "$a_pid"
   check "SIGTERM ends the probe with status 0" test "$STOP_STATUS" = 0
   check "it ends through its own way out" grep -q '^exit' "$R/a.log"
   check "its grabs went with it" key_free ff61 0
@@ -119,17 +133,42 @@ if [ "$MODE" = wm ]; then
 
   # One copy per lock name.
   probe e --lock kel-probe-lock
+  e_pid=$PROBE_PID
   start_bg e2 "$KEL_X11_PROBE" --lock kel-probe-lock
   e2=$BG_PID
   wait_for 10 _dead "$e2"; wait "$e2"; status=$?
   check "a second copy ends at once with status 0" test "$status" = 0
   check "and says nothing" test ! -s "$R/e2.log"
-  e_pid=${BG_PIDS[-2]}
   stop_pid "$e_pid"
   probe e3 --lock kel-probe-lock
   check "after SIGTERM a new copy starts" grep -q '^ready' "$R/e3.log"
+elif [ "$MODE" = noshm ] || [ "$MODE" = depth16 ]; then
+  # The slower ways of reading the screen give the same pixels, plain, inverted and in part.
+  # ImageMagick widens 5 and 6-bit channels with rounding, the probe without: one step apart.
+  fuzz=$([ "$MODE" = depth16 ] && echo 1% || echo 0)
+  near() { local ae; ae=$("$IM_COMPARE" -metric AE -fuzz "$fuzz" "$1" "$2" null: 2>&1) || true; [ "$ae" = 0 ]; }
+  probe p --desktop 0:2C --window 1:2C
+  press Print
+  wait_line "$R/p.log" '^done 101'
+  check "$MODE: the whole screen" near "$(capture_of p 101 1)" "$R/root.ppm"
+  show_picture_window part +500+300 320 240
+  wait_for 10 is_active "$WIN"
+  root_snapshot "$R/root-part.ppm"
+  press alt+Print
+  wait_line "$R/p.log" '^done 102'
+  read -r l t r b <<<"$(top_frame "$WIN")"
+  crop "$R/root-part.ppm" "$((r - l))x$((b - t))+$l+$t" "$R/part.ppm"
+  check "$MODE: a window" near "$(capture_of p 102 1)" "$R/part.ppm"
+  stop_pid "$WIN_PID"
+  stop_pid "$PROBE_PID"
+  probe q --desktop 0:2C --invert
+  press Print
+  wait_line "$R/q.log" '^done 101'
+  "$IM_CONVERT" "$R/root.ppm" -negate "$R/negated.ppm"
+  check "$MODE: inverted" near "$(capture_of q 101 1)" "$R/negated.ppm"
 else
   probe n --desktop 0:2C --window 1:2C
+  n_pid=$PROBE_PID
   press alt+Print
   check "without a focused window the rectangle is empty" wait_line "$R/n.log" '^hotkey 102 0 0 0 0 -'
   show_picture_window nowm +300+200 320 240
@@ -143,7 +182,6 @@ else
   check "with its pixels" same_pixels "$(capture_of n 102 2)" "$R/expected.ppm"
 
   # The end of the X session: the server goes away under the running program.
-  n_pid=${BG_PIDS[0]}
   kill "$HARNESS_XVFB_PID"
   check "the program ends with its X server" wait_for 10 _dead "$n_pid"
   wait "$n_pid"; status=$?

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace kel::x11 {
 
@@ -14,6 +15,8 @@ namespace {
 
 // GetImage replies stay below this size, so a 4K screen does not need one 33 MB reply.
 constexpr std::size_t StripBytes = std::size_t{4} << 20;
+// Shared-memory grabs go in this many bands, so that the server's copy and ours overlap.
+constexpr int ShmBands = 8;
 
 struct ImageDeleter {
     void operator()(xcb_image_t* image) const noexcept { xcb_image_destroy(image); }
@@ -117,20 +120,40 @@ void X11ScreenSource::copyTo(CaptureBitmap& target, int sourceX, int sourceY, Pi
 bool X11ScreenSource::copyThroughShm(const ShmSegment& segment, const Area& area, CaptureBitmap& target, int targetX,
                                      int targetY, PixelCopy mode)
 {
-    auto cookie = xcb_shm_get_image(connection_, root_, static_cast<std::int16_t>(area.x),
-                                    static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
-                                    static_cast<std::uint16_t>(area.height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                                    segment.id(), 0);
-    XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(connection_, cookie, nullptr));
-    if (!reply) {
+    // In bands, all asked for at once: while the server fills one band, this thread packs the
+    // one before (the segment holds the whole area, each band at its own offset).
+    const std::size_t rowBytes = format_.rowBytes(area.width);
+    const int bandRows = std::max(1, (area.height + ShmBands - 1) / ShmBands);
+    std::vector<xcb_shm_get_image_cookie_t> cookies;
+    for (int row = 0; row < area.height; row += bandRows) {
+        const int rows = std::min(bandRows, area.height - row);
+        cookies.push_back(xcb_shm_get_image(connection_, root_, static_cast<std::int16_t>(area.x),
+                                            static_cast<std::int16_t>(area.y + row),
+                                            static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(rows),
+                                            ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.id(),
+                                            static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(row))));
+    }
+    xcb_flush(connection_);
+    bool complete = true;
+    int row = 0;
+    for (const auto cookie : cookies) {
+        const int rows = std::min(bandRows, area.height - row);
+        XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(connection_, cookie, nullptr));
+        if (reply && complete) {
+            const BgrxPixels pixels{segment.data() + rowBytes * static_cast<std::size_t>(row), area.width, rows,
+                                    rowBytes};
+            copyBgrx(pixels, target, targetX, targetY + row, mode);
+        } else {
+            complete = false; // the remaining replies are still collected
+        }
+        row += rows;
+    }
+    if (!complete) {
         // Something between us and the server broke the shared path; GetImage still works.
         segment_.reset();
         shmUsable_ = false;
-        return false;
     }
-    const BgrxPixels pixels{segment.data(), area.width, area.height, format_.rowBytes(area.width)};
-    copyBgrx(pixels, target, targetX, targetY, mode);
-    return true;
+    return complete;
 }
 
 void X11ScreenSource::copyThroughGetImage(const Area& area, CaptureBitmap& target, int targetX, int targetY,
