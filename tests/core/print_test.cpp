@@ -1,3 +1,4 @@
+#include "pdfpage/pdf_image_box.h"
 #include "print/print_job.h"
 #include "print/print_layout.h"
 
@@ -80,6 +81,19 @@ TEST(PrintLayout, OrientationByShape)
     EXPECT_EQ(printOrientation(999, 1000), PageOrientation::Portrait);
     EXPECT_EQ(printOrientation(1001, 1000), PageOrientation::Landscape);
     EXPECT_EQ(printOrientation(1, 2), PageOrientation::Portrait);
+}
+
+// A capture printed and the same capture saved as PDF turn their pages the same way.
+TEST(PrintLayout, OrientationAgreesWithThePdfPage)
+{
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{1000, 1000}, {999, 1000}, {1001, 1000}, {1, 2}, {1920, 1080}, {1080, 1920}, {1, 65535}};
+    for (const auto& size : sizes) {
+        EXPECT_EQ(printOrientation(size.width, size.height), fitPdfImageBox(size.width, size.height).orientation)
+            << size.width << " x " << size.height;
+    }
 }
 
 class PrintJob : public ::testing::Test {

@@ -1,9 +1,9 @@
 #pragma once
 // Where a capture goes on its PDF page: the page's orientation and the size of the picture's box.
 
-namespace kel {
+#include "geometry/page_orientation.h"
 
-enum class PageOrientation { Portrait, Landscape };
+namespace kel {
 
 struct PdfImageBox {
     PageOrientation orientation = PageOrientation::Landscape;

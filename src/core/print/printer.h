@@ -2,12 +2,11 @@
 // The program's current printer as the print output drives it.
 
 #include "bitmap/capture_bitmap.h"
+#include "geometry/page_orientation.h"
 
 #include <string>
 
 namespace kel {
-
-enum class PageOrientation { Portrait, Landscape };
 
 // What the printer says about its page, in device pixels (after orientation and A4 are set).
 struct PrinterMetrics {
