@@ -23,7 +23,10 @@ saved_count_is() { [ "$(saved_count "$1")" = "$2" ]; }
 start_program() {
   start_bg program "$KELPICTAVO"
   PROG=$BG_PID
-  wait_grab "${1:-ff61}" "${2:-0}" 15
+  wait_grab "${1:-ff61}" "${2:-0}" 15 && return 0
+  echo "the program did not grab its key; alive: $(_alive "$PROG" && echo yes || echo no); its output:"
+  sed 's/^/  /' "$HARNESS_RUN/program.log"
+  return 1
 }
 
 # Embedded in the tray host: one of the window's ancestors belongs to trayer (a managed window's
