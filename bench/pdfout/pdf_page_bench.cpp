@@ -1,5 +1,6 @@
 // Saving a capture as PDF against saving its JPEG bytes alone, both through the atomic writer:
-// the PDF adds the page's syntax and one copy of the picture around the same file write.
+// the PDF adds the page's syntax around the same file write. Handed the encoder's buffer (Owned),
+// the composer embeds it without a copy; given a span it takes one copy, as the caller keeps its bytes.
 // Run: pdfout_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
 #include "bitmap/capture_bitmap.h"

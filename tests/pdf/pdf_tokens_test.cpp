@@ -13,8 +13,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kel::pdf {
 namespace {
@@ -281,6 +284,37 @@ TEST(PdfTokens, MemoryStreamOverwritesAtItsPosition)
     EXPECT_EQ(stream.Bytes(), "abXY1234");
     stream.Seek(100);
     EXPECT_EQ(stream.Position(), 8U);
+}
+
+// Shared bytes are the content as they are; a write takes a private copy and leaves them unchanged.
+TEST(PdfTokens, MemoryStreamRefersToSharedBytesUntilWrittenInto)
+{
+    const auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{'a', 'b', 'c'});
+    TPdfMemoryStream stream;
+    stream.AssignShared(shared);
+    EXPECT_TRUE(stream.SharesBytes());
+    EXPECT_EQ(stream.Bytes(), "abc");
+    EXPECT_EQ(static_cast<const void*>(stream.Bytes().data()), static_cast<const void*>(shared->data()));
+    EXPECT_EQ(stream.Position(), 3U);
+
+    stream.Seek(1);
+    stream.Write("XYZ");
+    EXPECT_FALSE(stream.SharesBytes());
+    EXPECT_EQ(stream.Bytes(), "aXYZ");
+    EXPECT_EQ(std::string(shared->begin(), shared->end()), "abc");
+
+    TPdfMemoryStream reserved;
+    reserved.AssignShared(shared);
+    reserved.Reserve(64);
+    EXPECT_EQ(reserved.Bytes(), "abc");
+    EXPECT_NE(static_cast<const void*>(reserved.Bytes().data()), static_cast<const void*>(shared->data()));
+
+    stream.AssignShared(shared);
+    stream.Clear();
+    EXPECT_EQ(stream.Size(), 0U);
+    stream.AssignShared(nullptr);
+    EXPECT_EQ(stream.Bytes(), "");
+    EXPECT_EQ(shared.use_count(), 1) << "no stream holds the shared bytes any more";
 }
 
 TEST(PdfTokens, Dates)

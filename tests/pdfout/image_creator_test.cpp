@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace kel::pdf {
 namespace {
@@ -49,6 +53,44 @@ TEST(PdfJpegImage, EmbedsTheJpegBytesUnchangedWithTheDictionaryInOrder)
           "/Width 1366\r\n/Height 768\r\n/BitsPerComponent 8\r\n>>\r\nstream\r\n"
         + jpeg + "\nendstream";
     EXPECT_EQ(Written(*image), expected);
+}
+
+// Records each write as it arrives, without the bytes.
+class WriteLog final : public TPdfOutputStream {
+public:
+    struct Piece {
+        const void* data;
+        std::size_t size;
+    };
+    void WriteBuffer(const void* data, std::size_t size) override { pieces.push_back({data, size}); }
+    std::vector<Piece> pieces;
+};
+
+// The encoder's buffer is embedded without a copy: the image holds the picture's bytes, keeps them
+// alive after the picture is gone, and writes them in one piece straight from there.
+TEST(PdfJpegImage, WritesThePicturesOwnBytesInOnePiece)
+{
+    std::unique_ptr<TPdfImage> image;
+    const void* pictureData = nullptr;
+    std::size_t pictureSize = 0;
+    {
+        const JpegPicture picture = FixtureJpeg();
+        pictureData = picture.Bytes().data();
+        pictureSize = picture.Bytes().size();
+        image = CreateImageXObject(picture, u"Pdf-Jpeg");
+    }
+    EXPECT_TRUE(image->Stream().SharesBytes());
+    EXPECT_EQ(static_cast<const void*>(image->Stream().Bytes().data()), pictureData);
+
+    WriteLog log;
+    image->WriteToStream(log);
+    const auto whole = std::count_if(log.pieces.begin(), log.pieces.end(), [&](const WriteLog::Piece& piece) {
+        return piece.data == pictureData && piece.size == pictureSize;
+    });
+    EXPECT_EQ(whole, 1);
+    const std::string written = Written(*image);
+    EXPECT_NE(written.find(ReadFile(KEL_TEST_DATA_DIR "/quadrants_1366x768.jpg")), std::string::npos)
+        << "the bytes outlive the picture";
 }
 
 TEST(PdfJpegImage, RefusesWhatIsNotAJpeg)

@@ -4,8 +4,6 @@
 #include "objects/pdf_errors.h"
 #include "objects/pdf_stream_object.h"
 
-#include <string>
-
 namespace kel::pdf {
 
 std::unique_ptr<TPdfImage> TPdfJpegImage::CreateImage(const Graphic& picture)
@@ -18,8 +16,8 @@ std::unique_ptr<TPdfImage> TPdfJpegImage::CreateImage(const Graphic& picture)
         throw EPdfInvalidValue("CreateImage --the picture is empty.");
     }
     auto image = std::make_unique<TPdfImage>();
-    const auto bytes = jpeg->Bytes();
-    image->Stream().Assign(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // The stream refers to the picture's bytes: an encoded capture is embedded without a copy.
+    image->Stream().AssignShared(jpeg->SharedBytes());
 
     TPdfDictionary& attributes = image->Attributes();
     attributes.AddNameItem(u"Type", u"XObject");

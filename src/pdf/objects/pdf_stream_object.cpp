@@ -18,7 +18,7 @@ void TPdfStream::WriteDirectForm(TPdfOutputStream& stream)
     if (TPdfArray* filter = FAttributes.PdfArrayByName(u"Filter")) {
         filter->RemoveName(u"FlateDecode");
     }
-    // Length is the data size itself: the bytes go from the buffer straight to the target, once.
+    // Length is the data size itself: the bytes go from where they are held straight to the target, once.
     const std::string_view data = FStream.Bytes();
     const int length = data.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(data.size());
     if (TPdfNumber* number = FAttributes.PdfNumberByName(u"Length")) {

@@ -18,7 +18,8 @@ public:
     [[nodiscard]] const TPdfMemoryStream& Stream() const { return FStream; }
 
     // Sets Length to the data size, drops FlateDecode, then writes dictionary, "\r\nstream\r\n",
-    // the data and "\nendstream". The data is copied once, straight into the target.
+    // the data and "\nendstream". The data goes to the target in one write, straight from where the
+    // stream holds it (its own bytes or the shared bytes it refers to).
     void WriteDirectForm(TPdfOutputStream& stream) override;
 
 private:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ios>
 #include <ostream>
+#include <utility>
 
 namespace kel::pdf {
 
@@ -12,32 +13,61 @@ void TPdfMemoryStream::WriteBuffer(const void* data, std::size_t size)
     if (size == 0) {
         return;
     }
+    std::string& own = OwnBytes();
     const auto* bytes = static_cast<const char*>(data);
-    if (FPosition == FData.size()) {
-        FData.append(bytes, size);
+    if (FPosition == own.size()) {
+        own.append(bytes, size);
     } else {
-        const std::size_t overlap = std::min(size, FData.size() - FPosition);
-        std::memcpy(FData.data() + FPosition, bytes, overlap);
-        FData.append(bytes + overlap, size - overlap);
+        const std::size_t overlap = std::min(size, own.size() - FPosition);
+        std::memcpy(own.data() + FPosition, bytes, overlap);
+        own.append(bytes + overlap, size - overlap);
     }
     FPosition += size;
 }
 
 void TPdfMemoryStream::Assign(std::string bytes)
 {
+    FPosition = bytes.size();
     FData = std::move(bytes);
-    FPosition = FData.size();
+}
+
+void TPdfMemoryStream::AssignShared(TPdfSharedBytes bytes)
+{
+    if (!bytes) {
+        Clear();
+        return;
+    }
+    FPosition = bytes->size();
+    FData = std::move(bytes);
 }
 
 void TPdfMemoryStream::Clear()
 {
-    FData.clear();
+    FData = std::string();
     FPosition = 0;
 }
 
 void TPdfMemoryStream::Seek(std::size_t position)
 {
-    FPosition = std::min(position, FData.size());
+    FPosition = std::min(position, Size());
+}
+
+std::string_view TPdfMemoryStream::Bytes() const noexcept
+{
+    if (const auto* shared = std::get_if<TPdfSharedBytes>(&FData)) {
+        // Byte data seen as characters; char may alias any object.
+        return {reinterpret_cast<const char*>((*shared)->data()), (*shared)->size()};
+    }
+    return std::get<std::string>(FData);
+}
+
+std::string& TPdfMemoryStream::OwnBytes()
+{
+    if (const auto* shared = std::get_if<TPdfSharedBytes>(&FData)) {
+        // The copy is made before the assignment lets go of the shared bytes.
+        FData = std::string(reinterpret_cast<const char*>((*shared)->data()), (*shared)->size());
+    }
+    return std::get<std::string>(FData);
 }
 
 void TPdfStdOutputStream::WriteBuffer(const void* data, std::size_t size)

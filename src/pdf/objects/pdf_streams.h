@@ -5,10 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace kel::pdf {
+
+// Bytes that several owners hold and nobody changes, such as an encoded picture's file.
+using TPdfSharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 // Where PDF bytes go. WriteBuffer either writes all bytes or throws; the error of the underlying
 // medium (a full disk, a closed file) is passed on unchanged.
@@ -27,7 +33,9 @@ public:
 };
 
 // A growable in-memory byte stream with a write position, like a file in memory: writing at a
-// position inside the data overwrites, writing at the end appends. Holds stream object data.
+// position inside the data overwrites, writing at the end appends. Holds stream object data, either
+// its own bytes or shared bytes it refers to without a copy (a picture's file); the first write into
+// shared bytes takes a private copy, so the shared bytes never change.
 class TPdfMemoryStream final : public TPdfOutputStream {
 public:
     TPdfMemoryStream() = default;
@@ -35,19 +43,24 @@ public:
     void WriteBuffer(const void* data, std::size_t size) override;
     void Rewind() override { FPosition = 0; }
 
-    // Replaces the whole content without copying; the position moves to the end.
+    // Replace the whole content without copying; the position moves to the end.
     void Assign(std::string bytes);
+    void AssignShared(TPdfSharedBytes bytes); // no bytes (null) make the content empty
     void Clear();
-    void Reserve(std::size_t capacity) { FData.reserve(capacity); }
+    void Reserve(std::size_t capacity) { OwnBytes().reserve(capacity); }
 
-    [[nodiscard]] std::size_t Size() const { return FData.size(); }
-    [[nodiscard]] std::size_t Position() const { return FPosition; }
+    [[nodiscard]] bool SharesBytes() const noexcept { return std::holds_alternative<TPdfSharedBytes>(FData); }
+    [[nodiscard]] std::size_t Size() const noexcept { return Bytes().size(); }
+    [[nodiscard]] std::size_t Position() const noexcept { return FPosition; }
     // Positions beyond the end are clamped to the end.
     void Seek(std::size_t position);
-    [[nodiscard]] std::string_view Bytes() const { return FData; }
+    [[nodiscard]] std::string_view Bytes() const noexcept;
 
 private:
-    std::string FData;
+    // The content as the stream's own bytes, copied out of shared bytes first when needed.
+    std::string& OwnBytes();
+
+    std::variant<std::string, TPdfSharedBytes> FData;
     std::size_t FPosition = 0;
 };
 
