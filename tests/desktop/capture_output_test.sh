@@ -17,11 +17,14 @@ run_with() {
   write_ini "$@"
   start_kelpictavo
   wait_grab ff61 0 15 && wait_grab ff61 8 5 || { echo "the program did not grab its keys"; cat "$R/kelpictavo.log"; exit 1; }
+  # The icon comes to the tray with the keys: the screen's picture is taken once it has settled.
+  wait_tray_icon && wait_screen_still || { echo "the tray icon did not settle"; exit 1; }
 }
 activate() { xdotool windowactivate --sync "$1" && wait_for 5 is_active "$1"; }
 
 # JPEG, clipboard, window frame.
 run_with sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0
+wait_screen_still
 root_snapshot "$R/screen1.ppm"
 press Print
 jpg=$(wait_capture 1 jpg)
@@ -34,6 +37,7 @@ check "the clipboard holds the capture" same_pixels "$R/clip.png" "$R/screen1.pp
 show_picture_window known +200+150 400 300
 activate "$WIN"
 frame=$(top_frame "$WIN"); read -r l t r b <<<"$frame"
+wait_screen_still
 root_snapshot "$R/screen2.ppm"
 press alt+Print
 jpg2=$(wait_capture 2 jpg)
@@ -48,6 +52,7 @@ echo "kept text" >"$R/text"
 start_bg clipboard-owner xclip -selection clipboard -i -quiet "$R/text"
 wait_for 5 bash -c 'xclip -selection clipboard -o | grep -q "kept text"'
 run_with sall=0 sw=0 sreverse=1 sclip=1 shalf=0 printfile=1 filekind=1
+wait_screen_still
 root_snapshot "$R/screen3.ppm"
 press Print
 bmp=$(wait_capture 1 bmp)
@@ -58,6 +63,7 @@ check "with sclip the clipboard keeps what it held" bash -c 'xclip -selection cl
 xdotool windowmove --sync "$WIN" 1700 880
 activate "$WIN"
 frame=$(top_frame "$WIN"); read -r l t r b <<<"$frame"
+wait_screen_still
 root_snapshot "$R/screen4.ppm"
 press alt+Print
 bmp2=$(wait_capture 2 bmp)
@@ -72,6 +78,7 @@ stop_kelpictavo
 
 # PDF: the page's image is the very JPEG that cjpeg makes of the screen.
 run_with sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=2
+wait_screen_still
 root_snapshot "$R/screen5.ppm"
 press Print
 pdf=$(wait_capture 1 pdf)

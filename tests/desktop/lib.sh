@@ -14,11 +14,13 @@
 #   press KEY...                           xdotool key KEY... (e.g. Print, alt+Print, ctrl+Tab)
 #   paint_root IMAGE                       shows IMAGE on the root window and checks that it shows
 #   make_scene W H OUT                     a busy, deterministic picture W × H
-#   root_snapshot OUT                      the root window's pixels as ImageMagick reads them
+#   root_snapshot OUT                      the root window's pixels as ImageMagick reads them (PPM)
+#   wait_screen_still [SECONDS]            waits until two snapshots in a row are the same
 #   same_pixels A B                        true when A and B have identical pixels
 #   clipboard_to FILE [TYPE]               the clipboard's content (default image/png) into FILE
 #   write_ini KEY=VALUE...                 ~/.config/kelsp.ini with the [kelsp] section
 #   start_kelpictavo                       starts $KELPICTAVO (log: kelpictavo.log); sets KEL_PID
+#   wait_tray_icon [SECONDS]               waits until the program's tray icon shows
 #   stop_kelpictavo                        SIGTERM and wait; STOP_STATUS is its exit status
 #   save_folder                            prints ~/Documents/Kel Pictavo Files
 #   wait_capture N EXT [SECONDS]           waits for the N-th *.EXT in the save folder, prints the newest
@@ -99,6 +101,13 @@ paint_root() {
   [ -n "$ae" ] && awk -v ae="$ae" -v n="$(identify -format '%[fx:w*h]' "$1")" 'BEGIN{exit !(ae + 0 < n / 20)}'
 }
 
+# The screen shows the same pixels twice in a row (a tray icon has appeared and painted, say).
+_screen_still() {
+  root_snapshot "$HARNESS_RUN/.still-a.ppm" && root_snapshot "$HARNESS_RUN/.still-b.ppm" &&
+    cmp -s "$HARNESS_RUN/.still-a.ppm" "$HARNESS_RUN/.still-b.ppm"
+}
+wait_screen_still() { wait_for "${1:-10}" _screen_still; }
+
 root_snapshot() { "$IM_IMPORT" -window root -depth 8 "ppm:$1"; }
 
 same_pixels() {
@@ -118,6 +127,8 @@ start_kelpictavo() {
   start_bg kelpictavo "${KELPICTAVO:?path of the program}"
   KEL_PID=$BG_PID
 }
+# The program's icon is in the tray (its window, class "kelpictavo", is mapped).
+wait_tray_icon() { wait_for "${1:-10}" xdotool search --onlyvisible --classname '^kelpictavo$'; }
 stop_kelpictavo() { stop_pid "$KEL_PID" 15; }
 
 save_folder() { echo "$HOME/Documents/Kel Pictavo Files"; }
