@@ -1,6 +1,13 @@
 #pragma once
 // SIGTERM, SIGHUP and SIGINT as a request to end, delivered on the event loop (self-pipe and
 // QSocketNotifier) so that the program can take its normal, clean way out.
+//
+// The end of the desktop session reaches the program in one of three ways: a session manager
+// speaking XSMP asks through QGuiApplication::commitDataRequest (the program answers as to
+// these signals); systemd-logind or the display manager send SIGTERM or SIGHUP (this class);
+// or the X server simply goes away, and Qt's X connection ends the process itself (status 1),
+// which leaves nothing behind: the kernel drops the instance lock, and the key grabs and the
+// tray icon go with the server.
 
 #include <functional>
 #include <memory>
