@@ -12,6 +12,8 @@
 
 #include "viewer_opener.h"
 
+#include <malloc.h>
+
 #include <exception>
 
 namespace kel::app {
@@ -70,6 +72,10 @@ void Resident::WMHotKey(int id)
     } catch (const std::exception& failure) {
         showErrorReport(failure);
     }
+    // A capture's buffers are large and freed all at once; hand them back to the system rather
+    // than keeping them for a program that mostly waits.
+    if (!request_.busy())
+        malloc_trim(0);
 }
 
 void Resident::requestExit()
