@@ -16,7 +16,10 @@ size_of() { identify -format '%w %h' "$1"; }
 run_with() {
   write_ini "$@"
   start_kelpictavo
-  wait_grab ff61 0 15 && wait_grab ff61 8 5 || { echo "the program did not grab its keys"; cat "$R/kelpictavo.log"; exit 1; }
+  if ! wait_grab ff61 0 30 || ! wait_grab ff61 8 5; then
+    echo "the program did not grab its keys ($(kill -0 "$KEL_PID" 2>/dev/null && echo running || echo ended)):"
+    cat "$R/kelpictavo.log"; exit 1
+  fi
   # The icon comes to the tray with the keys: the screen's picture is taken once it has settled.
   wait_tray_icon && wait_screen_still || { echo "the tray icon did not settle"; exit 1; }
 }

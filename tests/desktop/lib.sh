@@ -83,12 +83,13 @@ press() { xdotool key "$@"; }
 
 make_scene() {
   local w=$1 h=$2 out=$3
-  # A soft background with hard-edged shapes and text: every pixel counts and nothing is uniform.
-  "$IM_CONVERT" -size "${w}x${h}" gradient:'#1a3c6e'-'#e8c547' \
+  # A soft background with hard-edged shapes and fine stripes: nothing is uniform. No text, so
+  # that no font is needed.
+  "$IM_CONVERT" -size "${w}x${h}" -define gradient:angle=60 gradient:'#1a3c6e'-'#e8c547' \
     -fill '#d0302c' -draw "rectangle $((w/10)),$((h/10)) $((w/3)),$((h/3))" \
     -fill '#20a060' -draw "circle $((w/2)),$((h/2)) $((w/2+h/6)),$((h/2))" \
     -fill white -draw "polygon $((w*3/4)),$((h/8)) $((w*9/10)),$((h/2)) $((w*3/5)),$((h*3/5))" \
-    -fill black -pointsize 48 -draw "text $((w/12)),$((h*4/5)) 'Kel Pictavo 0123456789'" \
+    \( -size "$((w/3))x$((h/8))" pattern:VERTICAL3 \) -geometry "+$((w/12))+$((h*3/4))" -composite \
     -type TrueColor -depth 8 "$out"
 }
 
