@@ -1,6 +1,7 @@
 // kelpictavo: the resident screen-capture program. Only wiring: one copy per user, the
 // application and its look, the X11 layer and the resident's windows, then the event loop.
 
+#include "app_icon.h"
 #include "resident.h"
 #include "visual_style.h"
 #include "windows/window_font.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Kel Pictavo2"));
     QApplication::setApplicationVersion(QStringLiteral("2.3.0"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(kel::app::mainIcon());
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
                                {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
     // The windows' font for every control: a style sheet resets fonts that controls would

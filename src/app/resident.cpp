@@ -31,9 +31,6 @@ Resident::Resident(KeyGrabber& grabber, ScreenSource& screen)
     , request_(screen, clipboard_, preview_, printerPort_, clock_, *F_PDF, settings_, folders_.SaveFolder)
     , tray_(std::make_unique<TrayIcon>(mainIcon(), actions_))
 {
-    F_KelPictavoMain->setWindowIcon(mainIcon());
-    F_Pre->setWindowIcon(mainIcon());
-
     connect(actions_.MN_Set, &QAction::triggered, this, [this] {
         F_KelPictavoMain->show();
         F_KelPictavoMain->raise();
