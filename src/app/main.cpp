@@ -42,10 +42,10 @@ int main(int argc, char* argv[])
     kel::app::Resident resident(desktop.keyGrabber(), desktop.screenSource());
     answer = &resident;
 
-    // SIGTERM, SIGHUP and SIGINT, and the end of the desktop session, end the program as Exit does.
+    // SIGTERM, SIGHUP and SIGINT end the program as Exit does; at the end of the desktop session
+    // the session manager's quit finds nothing in its way.
     kel::session::TerminationSignals terminationSignals([&resident](int) { resident.requestExit(); });
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &resident,
-                     [&resident] { resident.requestExit(); });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &resident, &kel::app::Resident::sessionEnding);
 
     const int result = QApplication::exec();
     answer = nullptr;

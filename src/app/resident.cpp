@@ -81,6 +81,11 @@ void Resident::requestExit()
     QCoreApplication::quit();
 }
 
+void Resident::sessionEnding()
+{
+    F_KelPictavoMain->setExitRequested();
+}
+
 void Resident::openViewer()
 {
     // The viewer runs modally and returns once it is gone; the open-viewer commands stay

@@ -40,9 +40,11 @@ public:
     // A registered hot key was pressed (DesktopHotKeyId or WindowHotKeyId). A failed request is
     // reported in the error box; the request has ended cleanly either way.
     void WMHotKey(int id);
-    // Exit from the tray menu, a termination signal or the end of the session: ExitRequested,
-    // then the event loop ends.
+    // Exit from the tray menu or a termination signal: ExitRequested, then the event loop ends.
     void requestExit();
+    // The desktop session is ending: ExitRequested, so that nothing holds the session up; the
+    // session manager then tells the application to quit.
+    void sessionEnding();
 
     TF_KelPictavoMain& mainWindow() { return *F_KelPictavoMain; }
     TF_Pre& previewWindow() { return *F_Pre; }
