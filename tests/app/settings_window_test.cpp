@@ -8,6 +8,7 @@
 
 #include "hotkeys/hotkey_table.h"
 #include "settings/capture_settings.h"
+#include "settings/settings_table.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <string_view>
 
 namespace kel::app {
 namespace {
@@ -160,6 +163,15 @@ TEST_F(SettingsWindowTest, RadioGroupsHoldTheirItemsAndStartOnTheFirst)
     }
     for (const QCheckBox* box : {window->C_reverse, window->C_clip, window->C_Half})
         EXPECT_FALSE(box->isChecked());
+    // Each group has as many items as the settings table gives its setting choices.
+    const std::map<std::string_view, const RadioGroup*> groups{
+        {"sall", window->RG_all}, {"sw", window->RG_W}, {"printfile", window->RG_PintFile},
+        {"filekind", window->RG_FileKind}};
+    for (const SettingDecl& decl : SettingsTable) {
+        if (decl.choices > 0) {
+            EXPECT_EQ(groups.at(decl.key)->count(), decl.choices) << decl.key;
+        }
+    }
 }
 
 TEST_F(SettingsWindowTest, AcceleratorsReachTheirControls)
