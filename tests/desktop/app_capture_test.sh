@@ -8,7 +8,6 @@ kel_in_harness -T -C -- "$@"
 R=$HARNESS_RUN
 
 preview_shown() { window_named 'Kel Pictavo2' >/dev/null; }
-not() { ! "$@"; }
 newest() { find "$(save_folder)" -maxdepth 1 -name "*.$1" -printf '%T@ %p\n' | sort -n | tail -1 | cut -d' ' -f2-; }
 
 make_scene 1920 1080 "$R/scene.png"

@@ -12,10 +12,12 @@
 #   click_in WIN X Y              a left click at X,Y of WIN's client area
 #   start_tray                    starts a tray host of the test's own; sets TRAY_PID
 #   job_count                     jobs in the private CUPS's page log
+#   not CMD...                    CMD fails (for wait_for and check)
 
 : "${KELPICTAVO:?path of the program}" "${KEL_KEY_GRAB_TOOL:?path of the key grab tool}"
 
 INI=$HOME/.config/kelsp.ini
+not() { ! "$@"; }
 save_folder() { echo "$HOME/Documents/Kel Pictavo Files"; }
 saved_count() { find "$(save_folder)" -maxdepth 1 -name "*.$1" 2>/dev/null | wc -l; }
 saved_count_is() { [ "$(saved_count "$1")" = "$2" ]; }

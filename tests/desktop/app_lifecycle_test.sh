@@ -6,7 +6,6 @@ set -u
 kel_in_harness -T -C -- "$@"
 . "$KEL_DESKTOP_DIR/app_lib.sh"
 R=$HARNESS_RUN
-not() { ! "$@"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # No tray host yet: the program starts all the same and its keys work.

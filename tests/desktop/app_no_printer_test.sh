@@ -6,7 +6,6 @@ set -u
 kel_in_harness -T -C -- "$@"
 . "$KEL_DESKTOP_DIR/app_lib.sh"
 R=$HARNESS_RUN
-not() { ! "$@"; }
 error_box() { window_named 'Kel Pictavo2'; }
 
 # No print server answers here, so there is no printer.

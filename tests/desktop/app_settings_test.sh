@@ -7,7 +7,6 @@ set -u
 kel_in_harness -C -- "$@"
 . "$KEL_DESKTOP_DIR/app_lib.sh"
 
-not() { ! "$@"; }
 ini_has() { grep -qx "$1" "$INI"; }
 settings_shown() { window_named 'Kel Pictavo2.3' >/dev/null; }
 open_settings() {
