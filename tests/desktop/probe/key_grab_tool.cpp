@@ -36,6 +36,11 @@ int main(int argc, char** argv)
     const auto keycodes = kel::x11::KeyboardMap(connection).keycodesFor(keysym);
     if (keycodes.empty())
         return 2;
+    // A check takes the grab for a moment to see whether it is free. With the server grabbed meanwhile,
+    // a program that registers its keys at that instant waits instead of being refused.
+    const bool check = mode == "check";
+    if (check)
+        xcb_grab_server(connection);
     int refused = 0;
     for (const xcb_keycode_t keycode : keycodes) {
         kel::x11::XcbReply<xcb_generic_error_t> error(xcb_request_check(
@@ -44,10 +49,13 @@ int main(int argc, char** argv)
         if (error)
             ++refused;
     }
-    if (mode == "check") {
+    if (check) {
         const bool held = refused == static_cast<int>(keycodes.size());
         std::puts(held ? "held" : "free");
-        xcb_disconnect(connection); // drops whatever this check took
+        for (const xcb_keycode_t keycode : keycodes)
+            xcb_ungrab_key(connection, keycode, root, modifiers);
+        xcb_ungrab_server(connection);
+        xcb_disconnect(connection); // flushes the ungrabs
         return held ? 0 : 1;
     }
     if (refused != 0)
