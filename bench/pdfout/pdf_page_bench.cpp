@@ -1,7 +1,7 @@
 // Saving a capture as PDF against saving its JPEG bytes alone, both through the atomic writer:
 // the PDF adds the page's syntax around the same file write. Handed the encoder's buffer (Owned),
 // the composer embeds it without a copy; given a span it takes one copy, as the caller keeps its bytes.
-// Run: pdfout_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+// Run: bench/pdfout/run.sh [BUILD_DIR] (ratios of medians), or pdfout_bench --benchmark_repetitions=9.
 
 #include "bitmap/capture_bitmap.h"
 #include "encode/jpeg_encoder.h"
@@ -89,6 +89,21 @@ void BM_ComposePdfFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * capture.jpeg.size()));
 }
 
+// The JPEG file as the capture pipeline saves it: from the encoder's fresh buffer, freed afterwards.
+// The partner of BM_ComposePdfFileOwned, paying the same buffer handling and paused timing.
+void BM_WriteJpegFileOwned(benchmark::State& state)
+{
+    const Capture& capture = captureOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const fs::path path = scratchFile("capture.jpg");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::uint8_t> encoded = capture.jpeg; // stands in for the encoder's fresh buffer
+        state.ResumeTiming();
+        kel::writeFileAtomically(path, encoded);
+    } // the buffer is freed inside the timing, as the PDF side frees it
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * capture.jpeg.size()));
+}
+
 // As the capture pipeline calls it: the encoder's buffer is handed over, not copied.
 void BM_ComposePdfFileOwned(benchmark::State& state)
 {
@@ -108,4 +123,5 @@ void BM_ComposePdfFileOwned(benchmark::State& state)
 
 BENCHMARK(BM_WriteJpegFile)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposePdfFile)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteJpegFileOwned)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposePdfFileOwned)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
