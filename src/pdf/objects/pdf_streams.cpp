@@ -43,7 +43,11 @@ void TPdfMemoryStream::AssignShared(TPdfSharedBytes bytes)
 
 void TPdfMemoryStream::Clear()
 {
-    FData = std::string();
+    if (auto* own = std::get_if<std::string>(&FData)) {
+        own->clear(); // keeps the capacity for the next content
+    } else {
+        FData = std::string();
+    }
     FPosition = 0;
 }
 
