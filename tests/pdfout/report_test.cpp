@@ -520,14 +520,30 @@ TEST(ReportCanvas, TurnsTemplateCoordinatesIntoPdfCoordinates)
     TPReport report(FixedClock(kFixedMoment));
     TPRPage page; // 842 high
     std::string content;
+    float width = 0;
     page.SetOnPrintPage([&](TPRPage&, TPRCanvas& canvas) {
         canvas.TextOut(20, 100, u"Hi");
-        canvas.TextRect(TPRRect{10, 40, 200, 60}, u"R", paLeftJustify, false);
+        canvas.TextRect(TPRRect{10, 40, 200, 60}, u"R", paLeftJustify, true);
+        canvas.SetFont(u"Times-Roman", 12);
+        canvas.SetCharSpace(2);
+        canvas.SetWordSpace(3);
+        canvas.SetHorizontalScaling(90);
+        canvas.SetLeading(14);
+        canvas.SetTextRenderingMode(trStroke);
+        canvas.SetTextRise(4);
+        width = canvas.TextWidth(u"ab");
+        EXPECT_EQ(canvas.PageHeight(), 842);
+        EXPECT_EQ(canvas.PageWidth(), canvas.PdfCanvas()->PageWidth());
     });
     report.BeginDoc();
     report.Print(page);
     content = ContentOf(report);
     EXPECT_NE(content.find("20 733.5 Td\n(Hi) Tj\n"), std::string::npos) << content; // 842 - 100 - 8.5
+    // The rectangle from y 40 down to 60 becomes the PDF rectangle from 782 up to 802.
+    EXPECT_NE(content.find("q\n10 782 190 20 re\nW\nn\nBT\n"), std::string::npos) << content;
+    EXPECT_NE(content.find("/F1 12 Tf\n2 Tc\n3 Tw\n90 Tz\n14 TL\n1 Tr\n4 Ts\n"), std::string::npos) << content;
+    EXPECT_FLOAT_EQ(width, report.GetPdfDoc()->Canvas().TextWidth(u"ab"));
+    EXPECT_GT(width, 0);
     ExpectError<EPdfInvalidOperation>([] { TPRCanvas().TextOut(0, 0, u"x"); }, "TPRCanvas --PdfCanvas is null.");
 }
 
