@@ -216,6 +216,13 @@ TEST_F(PdfCanvasTest, AttributeRanges)
     EXPECT_THROW(attribute.SetFontSize(std::numeric_limits<float>::quiet_NaN()), EPdfInvalidValue);
     EXPECT_THROW(attribute.SetLeading(-0.01F), EPdfInvalidValue);
     EXPECT_THROW(attribute.SetHorizontalScaling(0), EPdfInvalidValue);
+    EXPECT_THROW(attribute.SetHorizontalScaling(9), EPdfInvalidValue);
+    EXPECT_THROW(attribute.SetHorizontalScaling(301), EPdfInvalidValue);
+    EXPECT_THROW(attribute.SetLeading(300.01F), EPdfInvalidValue);
+    EXPECT_THROW(attribute.SetFontSize(-0.01F), EPdfInvalidValue);
+    EXPECT_THROW(attribute.SetWordSpace(std::numeric_limits<float>::quiet_NaN()), EPdfInvalidValue);
+    EXPECT_EQ(attribute.HorizontalScaling(), 300);
+    EXPECT_EQ(attribute.Leading(), 300);
     EXPECT_EQ(attribute.FontSize(), 300);
     EXPECT_EQ(attribute.TextWidth(u"abc"), 0); // no font, no width
 }
