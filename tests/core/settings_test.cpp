@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"FirstEntryCounts", "[kelsp]\nsall=1\nsall=2\n[kelsp]\nsw=3\n", {1, 0, false, false, false, 0, 0}},
         LoadCase{"OtherSectionsIgnored", "[other]\nsall=5\n[kelsp]\n; sw=4\nsw=1\n[more]\nfilekind=2\n",
                  {0, 1, false, false, false, 0, 0}},
+        LoadCase{"ByteOrderMarkBeforeTheSection", "\xEF\xBB\xBF[kelsp]\r\nsall=3\r\nsw=2\r\n",
+                 {3, 2, false, false, false, 0, 0}},
         LoadCase{"NoSectionGivesDefaults", "sall=3\n", {0, 0, false, false, false, 0, 0}},
         LoadCase{"EmptyFileGivesDefaults", "", {0, 0, false, false, false, 0, 0}}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -202,6 +204,15 @@ TEST(SaveIniFile, AddsTheSectionToAForeignFileAndKeepsCrLf)
     EXPECT_EQ(readText(dir.path() / "kelsp.ini"),
               "[other]\r\na=1\r\n[kelsp]\r\nsall=0\r\nsw=0\r\nsreverse=0\r\nsclip=0\r\nshalf=0\r\nprintfile=0\r\n"
               "filekind=0\r\n");
+}
+
+TEST(SaveIniFile, KeepsAByteOrderMarkAndUpdatesTheSectionBehindIt)
+{
+    const test::TempDir dir;
+    writeText(dir.path() / "kelsp.ini", "\xEF\xBB\xBF[kelsp]\nsall=1\n");
+    saveini(CaptureSettings{2, 0, false, false, false, 0, 0}, dir.folder());
+    EXPECT_EQ(readText(dir.path() / "kelsp.ini"),
+              "\xEF\xBB\xBF[kelsp]\nsall=2\nsw=0\nsreverse=0\nsclip=0\nshalf=0\nprintfile=0\nfilekind=0\n");
 }
 
 TEST(SaveIniFile, FailuresAreSilentInSaveiniAndReportedByTheWriter)

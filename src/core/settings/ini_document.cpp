@@ -7,6 +7,7 @@ namespace kel {
 namespace {
 
 constexpr std::string_view Blanks = " \t\r\f\v";
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
 std::string_view trim(std::string_view text)
 {
@@ -77,6 +78,12 @@ int hexDigit(char c)
 
 IniDocument::IniDocument(std::string_view text)
 {
+    // An editor may have put a UTF-8 byte-order mark before the first section: it is kept for
+    // writing back, but must not hide that section's name.
+    if (text.starts_with(Utf8Bom)) {
+        bom_ = Utf8Bom;
+        text.remove_prefix(Utf8Bom.size());
+    }
     if (const auto lf = text.find('\n'); lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r')
         newline_ = "\r\n";
     while (!text.empty()) {
@@ -146,7 +153,7 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
 
 std::string IniDocument::text() const
 {
-    std::string out;
+    std::string out = bom_;
     for (const std::string& line : lines_) {
         out += line;
         out += newline_;

@@ -35,6 +35,7 @@ private:
 
     std::vector<std::string> lines_;
     std::string newline_ = "\n";
+    std::string bom_; // a UTF-8 byte-order mark the file began with, or nothing
 };
 
 // An integer as the program reads it from its INI file: optional sign, then decimal digits or
