@@ -238,6 +238,42 @@ TEST(PdfTokens, DictionaryOrderAndInternalElements)
     EXPECT_EQ(Written(outer), "<<\r\n/Font <<\r\n/N 1\r\n>>\r\n>>");
 }
 
+// Each typed look-up finds its own class, through a reference too, and nothing else.
+TEST(PdfTokens, TypedLookups)
+{
+    TPdfXref xref;
+    auto& indirect = xref.Add(std::make_unique<TPdfReal>(2.5));
+    TPdfDictionary d(&xref);
+    auto& number = d.AddNumberItem(u"Number", 7);
+    auto& real = d.AddItem(u"Real", std::make_unique<TPdfReal>(1.5));
+    auto& text = d.AddItem(u"Text", std::make_unique<TPdfText>(u"t"));
+    auto& string = d.AddItem(u"String", std::make_unique<TPdfString>(u"s"));
+    auto& name = d.AddNameItem(u"Name", u"n");
+    auto& dictionary = d.AddItem(u"Dictionary", std::make_unique<TPdfDictionary>());
+    auto& array = d.AddItem(u"Array", std::make_unique<TPdfArray>());
+    auto& boolean = d.AddItem(u"Boolean", std::make_unique<TPdfBoolean>(true));
+    d.AddItem(u"Reference", indirect);
+
+    const std::u16string_view keys[] = {u"Number", u"Real", u"Text", u"String", u"Name",
+                                        u"Dictionary", u"Array", u"Boolean", u"Reference", u"Absent"};
+    for (const std::u16string_view key : keys) {
+        const TPdfObject* expected = key == u"Reference" ? &indirect : d.ValueByName(key);
+        EXPECT_EQ(d.ValueByName(key), expected);
+        const bool isReal = key == u"Real" || key == u"Reference";
+        EXPECT_EQ(d.PdfNumberByName(key), key == u"Number" ? &number : nullptr);
+        EXPECT_EQ(d.PdfRealByName(key), isReal ? expected : nullptr);
+        EXPECT_EQ(d.PdfTextByName(key), key == u"Text" ? &text : nullptr);
+        EXPECT_EQ(d.PdfStringByName(key), key == u"String" ? &string : nullptr);
+        EXPECT_EQ(d.PdfNameByName(key), key == u"Name" ? &name : nullptr);
+        EXPECT_EQ(d.PdfDictionaryByName(key), key == u"Dictionary" ? &dictionary : nullptr);
+        EXPECT_EQ(d.PdfArrayByName(key), key == u"Array" ? &array : nullptr);
+        EXPECT_EQ(d.PdfBooleanByName(key), key == u"Boolean" ? &boolean : nullptr);
+    }
+    EXPECT_EQ(d.PdfRealByName(u"Real"), &real);
+    EXPECT_EQ(d.ValueByName(u"Absent"), nullptr);
+    EXPECT_EQ(d.PdfRealByName(u"Reference")->Value(), 2.5);
+}
+
 TEST(PdfTokens, IndirectForm)
 {
     TPdfXref xref;
