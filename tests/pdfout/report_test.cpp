@@ -270,6 +270,18 @@ TEST_F(TemplateTest, PrintsLandscapeBoxesAndTheUnsizedItem)
     EXPECT_EQ(ContentOf(fresh.PReport1()), "/F0 10 Tf\nq\n100 0 0 30 28 783 cm\n/PRJpegPort7 Do\nQ\n");
 }
 
+TEST_F(TemplateTest, AnInvisiblePagePrintsLikeAnyOther)
+{
+    form.PRPageLand().SetVisible(false);
+    form.PRJpegLand().SetPicture(&FixtureJpeg());
+    form.PRJpegLand().SetWidth(785);
+    form.PRJpegLand().SetHeight(441);
+    report.BeginDoc();
+    report.Print(form.PRPageLand());
+    EXPECT_EQ(report.PageNumber(), 1);
+    EXPECT_EQ(ContentOf(report), "/F0 10 Tf\nq\n785 0 0 441 28 123 cm\n/PRJpegLand4711 Do\nQ\n");
+}
+
 TEST_F(TemplateTest, AnEmptyItemStillGivesAPage)
 {
     report.SetFileName((dir.Path() / "empty.pdf").string());
