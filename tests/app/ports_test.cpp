@@ -14,11 +14,13 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace kel::app {
@@ -111,6 +113,12 @@ TEST(PreviewWindowTest, ShowsTheCaptureAndPathThenHides)
     EXPECT_GE(clock.elapsed(), 400); // the two waits of bringing it to the front
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    // Centred on the screen; the frame's size is not known before the window is first shown, so
+    // the frame may be off by half its thickness.
+    const QPoint offCentre = window.frameGeometry().center() - window.screen()->geometry().center();
+    const QSize frame = window.frameGeometry().size() - window.size();
+    EXPECT_LE(std::abs(offCentre.x()), frame.width() / 2 + 1);
+    EXPECT_LE(std::abs(offCentre.y()), frame.height() / 2 + 1);
 
     preview.hide();
     EXPECT_FALSE(window.isVisible());
