@@ -56,6 +56,8 @@ TEST_F(ViewerWindow, LayoutCaptionsAndTimers)
     EXPECT_EQ(viewer.size(), QSize(784, 627));
     EXPECT_TRUE(viewer.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(viewer.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(viewer.font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(viewer.font().pixelSize(), 11);
     viewer.show();
     auto* button = viewer.findChild<QPushButton*>(QStringLiteral("B_RePreview"));
     ASSERT_NE(button, nullptr);
