@@ -39,6 +39,8 @@ capture_of() { grep -E "^hotkey $2 " "$R/$1.log" | sed -n "${3}p" | awk '{print 
 rect_of() { grep -E "^hotkey $2 " "$R/$1.log" | sed -n "${3}p" | awk '{print $3, $4, $5, $6}'; }
 crop() { "$IM_CONVERT" "$1" -crop "$2" +repage "$3"; }
 all_white() { [ "$("$IM_CONVERT" "$1" -crop "$2" +repage -format '%[fx:minima]' info:)" = 1 ]; }
+# probe_segments PID: the ids of the System V shared-memory segments PID created, sorted.
+probe_segments() { ipcs -m -p | awk -v pid="$1" '$3 == pid { print $1 }' | sort -n | tr '\n' ' '; }
 if [ "$MODE" = wm ]; then
   probe a --desktop 0:2C --window 1:2C --pump-ms 1500
   a_pid=$PROBE_PID
@@ -52,12 +54,15 @@ if [ "$MODE" = wm ]; then
   wait_line "$R/a.log" '^hotkey 101 '
   check "Print captures the whole screen" test "$(rect_of a 101 1)" = "0 0 1920 1080"
   check "the capture holds the screen's pixels" same_pixels "$(capture_of a 101 1)" "$R/root.ppm"
+  segments_after_first=$(probe_segments "$a_pid")
   press Print   # while the first capture still pumps events
   check "a key during a capture is dropped" wait_line "$R/a.log" '^busy 101'
   wait_line "$R/a.log" '^done 101'
   press Print
   check "the next key after the capture works" wait_for 5 count_is a '^hotkey 101' 2
   wait_for 5 count_is a '^done 101' 2
+  check "the shared-memory segment is kept between captures ($segments_after_first)" \
+    eval '[ -n "$segments_after_first" ] && [ "$(probe_segments "$a_pid")" = "$segments_after_first" ]'
 
   press Caps_Lock Num_Lock
   press Print
