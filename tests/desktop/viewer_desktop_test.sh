@@ -115,8 +115,15 @@ for i in $(seq 1 20); do
   xdotool mousemove $((sx + (tx - sx) * i / 20)) $((sy + (ty - sy) * i / 20))
   sleep 0.05
 done
-xdotool mousemove $((tx + 2)) $((ty + 2))
-sleep 0.1
+# Release only once the target has accepted the drag: the source sends a new position only after
+# the answer to the last one, so a second accepted position means the source knows the drop is welcome.
+step=0
+drag_welcomed() {  # nudges the pointer over the target; true once it has accepted two positions
+  step=$((1 - step))
+  xdotool mousemove $((tx + 2 + step)) $((ty + 2))
+  [ "$(grep -c '^move ' "$HARNESS_RUN/drops.log.drag" 2>/dev/null)" -ge 2 ]
+}
+check "the drop target accepts the dragged thumbnail" wait_for 10 drag_welcomed
 xdotool mouseup 1
 check "the drop target receives the thumbnail's file" wait_line "$HARNESS_RUN/drops.log" "^file=$F/red.png " 10
 check "as a copy, the only action offered" grep -qx "file=$F/red.png action=copy possible=copy" "$HARNESS_RUN/drops.log"

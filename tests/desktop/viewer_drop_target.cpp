@@ -1,7 +1,9 @@
 // viewer_drop_target LOG: a small window titled "kel drop target" that takes dropped files, as a
 // file manager would. For every drop it appends to LOG one line per file:
 //   file=<local path> action=<drop action> possible=<actions offered by the source>
-// with actions written as copy, move, link joined by "+".
+// with actions written as copy, move, link joined by "+". While a drag of files hovers over it,
+// it appends "move X Y" to LOG.drag for each position it accepts, so a test can release the
+// button once the drop is known to be welcome.
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -29,7 +31,7 @@ QString actionNames(Qt::DropActions actions)
 
 class DropTarget final : public QWidget {
 public:
-    explicit DropTarget(QString log) : FLog(std::move(log))
+    explicit DropTarget(QString log) : FLog(std::move(log)), FDragLog(FLog + QStringLiteral(".drag"))
     {
         setWindowTitle(QStringLiteral("kel drop target"));
         setAcceptDrops(true);
@@ -41,6 +43,18 @@ protected:
     {
         if (event->mimeData()->hasUrls())
             event->acceptProposedAction();
+    }
+
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (!event->mimeData()->hasUrls())
+            return;
+        event->acceptProposedAction();
+        QFile file(FDragLog);
+        if (file.open(QIODevice::Append | QIODevice::Text)) {
+            const QPoint at = event->position().toPoint();
+            QTextStream(&file) << "move " << at.x() << ' ' << at.y() << '\n';
+        }
     }
 
     void dropEvent(QDropEvent* event) override
@@ -58,6 +72,7 @@ protected:
 
 private:
     QString FLog;
+    QString FDragLog;
 };
 
 } // namespace
