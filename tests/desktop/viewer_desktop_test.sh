@@ -133,6 +133,11 @@ check "the file itself stays" test -s "$F/red.png"
 # ---- While the viewer is open, the tray menu and the hot keys still work.
 click_icon 3
 check "the tray menu opens over the open viewer" wait_for 5 menu_shown
+viewer_count() { xdotool search --onlyvisible --name "^$VIEWER_TITLE\$" 2>/dev/null | wc -l; }
+# Its viewer item is disabled while a viewer exists: its letter neither closes the menu nor opens a second one.
+press p
+check "画像ﾋﾞｭｱｰで保存先を見る is disabled while the viewer is open" \
+  not wait_for 2 eval '! menu_shown || [ "$(viewer_count)" -gt 1 ]'
 press Escape
 wait_for 5 not menu_shown
 press Print
