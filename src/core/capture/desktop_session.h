@@ -1,0 +1,38 @@
+#pragma once
+// The desktop session as the program meets it: global hot keys, the screen and, where Qt's own
+// cannot serve, the clipboard. X11 and Wayland each implement it; the resident knows only this.
+
+#include "capture/ports.h"
+#include "hotkeys/hotkey_binding.h"
+
+#include <functional>
+#include <string>
+
+namespace kel {
+
+// What became of a binding registered under an id.
+enum class HotKeyState {
+    InForce,       // the key reaches the program
+    HeldByAnother, // another program holds the key; registering again may succeed once it lets go
+    NotOffered,    // this session lets no program take keys: the desktop must bind the command line
+};
+
+class DesktopSession {
+public:
+    // Gets DesktopHotKeyId or WindowHotKeyId; called from the event loop, may pump events.
+    using HotKeyCallback = std::function<void(int id)>;
+
+    virtual ~DesktopSession() = default;
+
+    virtual KeyGrabber& keyGrabber() noexcept = 0;
+    virtual ScreenSource& screenSource() noexcept = 0;
+    // The session's own clipboard; nullptr when Qt's clipboard serves.
+    virtual Clipboard* clipboard() noexcept { return nullptr; }
+    // False when this session cannot capture at all; `whyNot()` then says why, in one sentence.
+    virtual bool canCapture() const noexcept = 0;
+    virtual std::string whyNot() const { return {}; }
+    // The state of the binding registered under `id` (an id never registered: NotOffered).
+    virtual HotKeyState hotKeyState(int id) const noexcept = 0;
+};
+
+} // namespace kel
