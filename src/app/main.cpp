@@ -1,29 +1,75 @@
-// kelpictavo: the resident screen-capture program. Only wiring: one copy per user, the
-// application and its look, the X11 layer and the resident's windows, then the event loop.
+// kelpictavo: the resident screen-capture program. Only wiring: the command line, one copy per
+// user (later starts hand their request to it), the application and its look, the desktop
+// session and the resident's windows, then the event loop.
 
 #include "app_icon.h"
+#include "desktop_choice.h"
+#include "error_report.h"
 #include "resident.h"
 #include "visual_style.h"
 #include "windows/window_font.h"
 
+#include "session/command_line.h"
+#include "session/command_server.h"
+#include "session/command_socket.h"
 #include "session/instance_lock.h"
 #include "session/termination_signals.h"
-#include "x11/x11_desktop.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QWidget>
 
-int main(int argc, char* argv[])
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace kel::session;
+using namespace std::chrono_literals;
+
+std::optional<Request> requestOf(CommandKind kind)
 {
-    // Before anything else: a second copy ends here, silently.
-    kel::session::InstanceLock instanceLock;
-    if (instanceLock.acquire() == kel::session::InstanceLock::Outcome::HeldByAnother)
-        return 0;
+    switch (kind) {
+    case CommandKind::CaptureDesktop: return Request::CaptureDesktop;
+    case CommandKind::CaptureWindow: return Request::CaptureWindow;
+    case CommandKind::Settings: return Request::Settings;
+    case CommandKind::Viewer: return Request::Viewer;
+    case CommandKind::OpenFolder: return Request::OpenFolder;
+    case CommandKind::Quit: return Request::Quit;
+    default: return std::nullopt;
+    }
+}
 
-    QApplication application(argc, argv);
+// The exit status of a request, its message on stderr unless it was done.
+int finish(const Reply& reply)
+{
+    if (reply.kind != ReplyKind::Done && !reply.message.empty())
+        std::cerr << "kelpictavo: " << reply.message << '\n';
+    return exitStatus(reply.kind);
+}
+
+int handOver(const InstanceLock& lock, Request request)
+{
+    try {
+        // A capture ends after its preview, and a print may take a while.
+        return finish(sendRequest(commandSocketPath(lock.folder(), lock.name(), false), request, 5s, 300s));
+    } catch (const std::exception& failure) {
+        std::cerr << "kelpictavo: " << failure.what() << '\n';
+        return ExitUnreachable;
+    }
+}
+
+void setUpApplication(QApplication& application)
+{
     kel::app::applyTurquoiseGray(application); // the standard look when it cannot be loaded
     QApplication::setApplicationName(QStringLiteral("Kel Pictavo2"));
-    QApplication::setApplicationVersion(QStringLiteral("2.3.0"));
+    QApplication::setApplicationVersion(QStringLiteral(KEL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(kel::app::mainIcon());
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
@@ -31,20 +77,82 @@ int main(int argc, char* argv[])
     // The windows' font for every control: a style sheet resets fonts that controls would
     // otherwise inherit from their window.
     QApplication::setFont(kel::app::windowFont(12));
+}
 
-    // Hot keys arrive through the X11 layer, which exists before the resident that answers them
-    // and outlives it, so the resident's last act can release the grabs.
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const CommandLine command = parseCommandLine(arguments);
+    switch (command.kind) {
+    case CommandKind::Invalid:
+        std::cerr << "kelpictavo: " << command.error << "\n\n" << usageText("kelpictavo");
+        return ExitUsage;
+    case CommandKind::Help:
+        std::cout << usageText("kelpictavo");
+        return ExitDone;
+    case CommandKind::Version:
+        std::cout << "kelpictavo " KEL_VERSION "\n";
+        return ExitDone;
+    default:
+        break;
+    }
+    const std::optional<Request> request = requestOf(command.kind);
+
+    // Before anything else: a plain second start ends here, silently; a request goes to the copy
+    // that runs.
+    InstanceLock instanceLock;
+    if (instanceLock.acquire() == InstanceLock::Outcome::HeldByAnother)
+        return request ? handOver(instanceLock, *request) : ExitDone;
+    if (request == Request::Quit)
+        return ExitDone; // nothing runs that could end
+
+    QApplication application(argc, argv);
+    setUpApplication(application);
+
+    // Hot keys arrive through the desktop session, which exists before the resident that answers
+    // them and outlives it, so the resident's last act can release the grabs.
     kel::app::Resident* answer = nullptr;
-    kel::x11::X11Desktop desktop([&answer](int id) {
+    const auto desktop = kel::app::chooseDesktopSession([&answer](int id) {
         if (answer != nullptr)
             answer->WMHotKey(id);
     });
-    kel::app::Resident resident(desktop.keyGrabber(), desktop.screenSource());
+    kel::app::Resident resident(*desktop);
+
+    // Later starts reach this copy through its command socket; while a one-off capture runs,
+    // they are told it is busy.
+    const bool oneOff = request == Request::CaptureDesktop || request == Request::CaptureWindow;
+    CommandServer commandServer([&resident, oneOff](Request later) {
+        return oneOff ? Reply{ReplyKind::Busy, "another capture is running"} : resident.remoteRequest(later);
+    });
+    if (instanceLock.held())
+        commandServer.listen(commandSocketPath(instanceLock.folder(), instanceLock.name(), true));
+
+    if (oneOff) {
+        // No copy runs: this start makes the capture itself and ends.
+        const Reply reply = resident.captureOnce(*request == Request::CaptureDesktop ? kel::DesktopHotKeyId
+                                                                                     : kel::WindowHotKeyId);
+        if (reply.kind == ReplyKind::Failed) {
+            // Started from a desktop binding there is no terminal: the error box is what the user sees.
+            kel::app::showErrorReport(std::runtime_error(reply.message));
+            QApplication::setQuitOnLastWindowClosed(true);
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            if (std::ranges::any_of(windows, [](const QWidget* window) { return window->isVisible(); }))
+                QApplication::exec();
+        }
+        return finish(reply);
+    }
     answer = &resident;
+    if (request) {
+        // A window asked for while no copy ran: start as usual, then open it.
+        resident.startNow();
+        resident.remoteRequest(*request);
+    }
 
     // SIGTERM, SIGHUP and SIGINT end the program as Exit does; at the end of the desktop session
     // the session manager's quit finds nothing in its way.
-    kel::session::TerminationSignals terminationSignals([&resident](int) { resident.requestExit(); });
+    TerminationSignals terminationSignals([&resident](int) { resident.requestExit(); });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &resident, &kel::app::Resident::sessionEnding);
 
     const int result = QApplication::exec();

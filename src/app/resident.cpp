@@ -3,24 +3,33 @@
 #include "app_icon.h"
 #include "commands/open_save_folder.h"
 #include "error_report.h"
+#include "tray/hotkey_notice.h"
 #include "tray/tray_icon.h"
 #include "windows/tf_kel_pictavo_main.h"
 #include "windows/tf_pre.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QStatusBar>
 
 #include "viewer_opener.h"
 
 #include <malloc.h>
 
 #include <exception>
+#include <iostream>
+#include <stdexcept>
 
 namespace kel::app {
 
-Resident::Resident(KeyGrabber& grabber, ScreenSource& screen)
+using session::Reply;
+using session::ReplyKind;
+using session::Request;
+
+Resident::Resident(DesktopSession& desktop)
     : folders_(AppFolders::locate())
-    , grabber_(grabber)
+    , desktop_(desktop)
+    , grabber_(desktop.keyGrabber())
     , printer_(QPrinter::HighResolution)
     , F_KelPictavoMain(std::make_unique<TF_KelPictavoMain>(settings_, bindings_, grabber_, folders_.IniFolder,
                                                            folders_.SaveFolder, actions_, printer_))
@@ -28,18 +37,17 @@ Resident::Resident(KeyGrabber& grabber, ScreenSource& screen)
     , F_Pre(std::make_unique<TF_Pre>())
     , preview_(*F_Pre)
     , printerPort_(printer_)
-    , request_(screen, clipboard_, preview_, printerPort_, clock_, *F_PDF, settings_, folders_.SaveFolder)
+    , request_(desktop.screenSource(), desktop.clipboard() != nullptr ? *desktop.clipboard() : qtClipboard_, preview_,
+               printerPort_, clock_, *F_PDF, settings_, folders_.SaveFolder)
     , tray_(std::make_unique<TrayIcon>(mainIcon(), actions_))
 {
-    connect(actions_.MN_Set, &QAction::triggered, this, [this] {
-        F_KelPictavoMain->show();
-        F_KelPictavoMain->raise();
-        F_KelPictavoMain->activateWindow();
-    });
+    connect(actions_.MN_Set, &QAction::triggered, this, &Resident::openSettings);
     connect(actions_.MN_Open, &QAction::triggered, this, [this] { openSaveFolder(folders_.SaveFolder); });
     connect(actions_.MN_Preview, &QAction::triggered, this, &Resident::openViewer);
     connect(actions_.MN_Exit, &QAction::triggered, this, &Resident::requestExit);
     connect(tray_.get(), &TrayIcon::hintChanged, F_KelPictavoMain.get(), &TF_KelPictavoMain::myhint);
+    connect(tray_.get(), &TrayIcon::menuOpening, this, &Resident::retryRefusedHotKeys);
+    connect(F_KelPictavoMain.get(), &TF_KelPictavoMain::settingsApplied, this, [this] { showHotKeyState(true); });
 
     t_init.setObjectName(QStringLiteral("t_init"));
     t_init.setSingleShot(true);
@@ -60,19 +68,126 @@ void Resident::t_initTimer()
     F_KelPictavoMain->loadSettings();
     setRegister(grabber_, bindings_);
     tray_->MakeTrayIcon();
+    if (!desktop_.canCapture()) {
+        // Said once: a resident that can do nothing must not look as if it worked.
+        const QString why = QStringLiteral("Kel Pictavo cannot capture the screen here: %1.")
+                                .arg(QString::fromStdString(desktop_.whyNot()));
+        std::cerr << why.toStdString() << '\n';
+        tray_->notify(why);
+        return;
+    }
+    showHotKeyState(true);
+}
+
+void Resident::startNow()
+{
+    if (t_init.isActive())
+        t_initTimer();
+}
+
+Reply Resident::capture(int id)
+{
+    const CaptureOutcome outcome = request_.onHotKey(id);
+    // A capture's buffers are large and freed all at once; hand them back to the system rather
+    // than keeping them for a program that mostly waits.
+    if (!request_.busy())
+        malloc_trim(0);
+    switch (outcome) {
+    case CaptureOutcome::Done:
+        return {ReplyKind::Done, {}};
+    case CaptureOutcome::Dropped:
+        return {ReplyKind::Busy, "another capture is running"};
+    case CaptureOutcome::Ignored:
+        break;
+    case CaptureOutcome::NoScreen:
+        return {ReplyKind::Failed, "the screen cannot be read" +
+                                       (desktop_.whyNot().empty() ? std::string() : ": " + desktop_.whyNot())};
+    case CaptureOutcome::NoWindow:
+        return {ReplyKind::Failed, "there is no active window to capture"};
+    case CaptureOutcome::NoFileKind:
+        return {ReplyKind::Failed, "no file kind is chosen in the settings"};
+    }
+    return {ReplyKind::Refused, "not a capture"};
 }
 
 void Resident::WMHotKey(int id)
 {
     try {
-        request_.onHotKey(id);
+        capture(id);
     } catch (const std::exception& failure) {
         showErrorReport(failure);
     }
-    // A capture's buffers are large and freed all at once; hand them back to the system rather
-    // than keeping them for a program that mostly waits.
-    if (!request_.busy())
-        malloc_trim(0);
+}
+
+Reply Resident::remoteRequest(Request request)
+{
+    // A request may come before the start-up timer: it runs with the stored settings.
+    startNow();
+    switch (request) {
+    case Request::CaptureDesktop:
+    case Request::CaptureWindow:
+        try {
+            return capture(request == Request::CaptureDesktop ? DesktopHotKeyId : WindowHotKeyId);
+        } catch (const std::exception& failure) {
+            // The answer goes first: the command must not wait for the box to be closed.
+            const std::string message = failure.what();
+            QTimer::singleShot(0, this, [message] { showErrorReport(std::runtime_error(message)); });
+            return {ReplyKind::Failed, message};
+        }
+    case Request::Settings:
+        QTimer::singleShot(0, actions_.MN_Set, &QAction::trigger);
+        break;
+    case Request::Viewer:
+        QTimer::singleShot(0, actions_.MN_Preview, &QAction::trigger);
+        break;
+    case Request::OpenFolder:
+        QTimer::singleShot(0, actions_.MN_Open, &QAction::trigger);
+        break;
+    case Request::Quit:
+        QTimer::singleShot(0, actions_.MN_Exit, &QAction::trigger);
+        break;
+    }
+    return {ReplyKind::Done, {}};
+}
+
+Reply Resident::captureOnce(int id)
+{
+    t_init.stop();
+    F_KelPictavoMain->loadSettings();
+    try {
+        return capture(id);
+    } catch (const std::exception& failure) {
+        return {ReplyKind::Failed, failure.what()};
+    }
+}
+
+void Resident::showHotKeyState(bool announce)
+{
+    const HotKeyNotice notice =
+        hotKeyNotice(bindings_, desktop_.hotKeyState(DesktopHotKeyId), desktop_.hotKeyState(WindowHotKeyId));
+    tray_->setToolTip(notice.toolTip);
+    hotKeyMessage_ = notice.message;
+    if (F_KelPictavoMain->isVisible())
+        F_KelPictavoMain->StatusBar1->showMessage(hotKeyMessage_);
+    if (announce && !notice.message.isEmpty()) {
+        std::cerr << notice.message.toStdString() << '\n';
+        tray_->notify(notice.message);
+    }
+}
+
+void Resident::retryRefusedHotKeys()
+{
+    if (t_init.isActive())
+        return; // nothing is registered before the start-up timer
+    bool retried = false;
+    for (const auto& [id, binding] : {std::pair{DesktopHotKeyId, bindings_.desktop}, std::pair{WindowHotKeyId, bindings_.window}}) {
+        if (desktop_.hotKeyState(id) == HotKeyState::HeldByAnother) {
+            grabber_.registerHotKey(id, binding);
+            retried = true;
+        }
+    }
+    if (retried)
+        showHotKeyState(false);
 }
 
 void Resident::requestExit()
@@ -84,6 +199,16 @@ void Resident::requestExit()
 void Resident::sessionEnding()
 {
     F_KelPictavoMain->setExitRequested();
+}
+
+void Resident::openSettings()
+{
+    retryRefusedHotKeys();
+    F_KelPictavoMain->show();
+    F_KelPictavoMain->raise();
+    F_KelPictavoMain->activateWindow();
+    if (!hotKeyMessage_.isEmpty())
+        F_KelPictavoMain->StatusBar1->showMessage(hotKeyMessage_);
 }
 
 void Resident::openViewer()

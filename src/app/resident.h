@@ -9,10 +9,12 @@
 #include "tray/menu_actions.h"
 
 #include "capture/capture_request.h"
+#include "capture/desktop_session.h"
 #include "capture/system_clock.h"
 #include "hotkeys/hotkey_table.h"
 #include "pdfpage/pdf_page_composer.h"
 #include "settings/capture_settings.h"
+#include "session/command_protocol.h"
 
 #include <QObject>
 #include <QPrinter>
@@ -30,8 +32,8 @@ class Resident final : public QObject {
     Q_OBJECT
 public:
     // Creates the windows hidden, in this order: F_KelPictavoMain, F_PDF, F_Pre; starts t_init.
-    // Needs the QApplication. `grabber` and `screen` must outlive the resident.
-    Resident(KeyGrabber& grabber, ScreenSource& screen);
+    // Needs the QApplication. `desktop` must outlive the resident.
+    explicit Resident(DesktopSession& desktop);
     // Releases the hot keys and takes the icon out of the tray.
     ~Resident() override;
     Resident(const Resident&) = delete;
@@ -40,23 +42,42 @@ public:
     // A registered hot key was pressed (DesktopHotKeyId or WindowHotKeyId). A failed request is
     // reported in the error box; the request has ended cleanly either way.
     void WMHotKey(int id);
+    // A request of a later start, from the command socket. A capture is answered once it has
+    // ended (its failure is reported in the error box as well); the windows are opened after
+    // the answer.
+    session::Reply remoteRequest(session::Request request);
+    // One capture by a start that found no running copy: the stored settings, no hot keys, no
+    // tray icon. A failure is answered, not reported.
+    session::Reply captureOnce(int id);
+    // Does the start-up timer's work at once, if it has not run yet.
+    void startNow();
+
     // Exit from the tray menu or a termination signal: ExitRequested, then the event loop ends.
     void requestExit();
     // The desktop session is ending: ExitRequested, so that nothing holds the session up; the
     // session manager then tells the application to quit.
     void sessionEnding();
 
-    TF_KelPictavoMain& mainWindow() { return *F_KelPictavoMain; }
-    TF_Pre& previewWindow() { return *F_Pre; }
     const AppFolders& folders() const noexcept { return folders_; }
     const CaptureSettings& settings() const noexcept { return settings_; }
+    const TrayIcon& trayIcon() const noexcept { return *tray_; }
+    const QTimer& startTimer() const noexcept { return t_init; }
 
 private:
     void t_initTimer();
     void openViewer();
+    void openSettings();
+    // Runs one capture and says how it ended; a failure propagates.
+    session::Reply capture(int id);
+    // Tells the user which hot keys do not reach the program: the tool tip, and with `announce`
+    // one tray message (and stderr) as well.
+    void showHotKeyState(bool announce);
+    // Tries again the grabs that another program held.
+    void retryRefusedHotKeys();
 
     AppFolders folders_;
     CaptureSettings settings_;
+    DesktopSession& desktop_;
     KeyGrabber& grabber_;
     HotKeyBindings bindings_;
     QPrinter printer_;
@@ -64,13 +85,14 @@ private:
     std::unique_ptr<TF_KelPictavoMain> F_KelPictavoMain;
     std::unique_ptr<PdfPageComposer> F_PDF;
     std::unique_ptr<TF_Pre> F_Pre;
-    QtClipboard clipboard_;
+    QtClipboard qtClipboard_;
     QtPreviewWindow preview_;
     QtPrinter printerPort_;
     SystemClock clock_;
     CaptureRequest request_;
     std::unique_ptr<TrayIcon> tray_;
     QTimer t_init;
+    QString hotKeyMessage_; // what the status bar says while a key is not in force
 };
 
 } // namespace kel::app

@@ -83,7 +83,7 @@ protected:
 
 TEST_F(CaptureRequestTest, DesktopToJpegEqualsCjpeg)
 {
-    request.onHotKey(DesktopHotKeyId);
+    EXPECT_EQ(request.onHotKey(DesktopHotKeyId), CaptureOutcome::Done);
     ASSERT_EQ(savedNames(), std::set<std::string>{Stamp + ".jpg"});
     EXPECT_EQ((Stamp + ".jpg").size(), 19u);
     EXPECT_TRUE(test::readFile(saveFolder + Stamp + ".jpg") == test::cjpegOf(wholeScreen(), home.path()));
@@ -200,7 +200,7 @@ TEST_F(CaptureRequestTest, WindowPartlyOffScreenKeepsItsSizeAndWhiteOutside)
 TEST_F(CaptureRequestTest, NegativeFilekindDoesNothingAndTheNextRequestWorks)
 {
     settings.filekind = -1;
-    request.onHotKey(DesktopHotKeyId);
+    EXPECT_EQ(request.onHotKey(DesktopHotKeyId), CaptureOutcome::NoFileKind);
     EXPECT_TRUE(savedNames().empty());
     EXPECT_FALSE(called("preview.showOnTop"));
     EXPECT_FALSE(called("printer.beginDoc"));
@@ -216,8 +216,8 @@ TEST_F(CaptureRequestTest, HotKeyWhileBusyIsDropped)
     int reentered = 0;
     preview.onShow = [&] {
         EXPECT_TRUE(request.busy());
-        request.onHotKey(DesktopHotKeyId);
-        request.onHotKey(WindowHotKeyId);
+        EXPECT_EQ(request.onHotKey(DesktopHotKeyId), CaptureOutcome::Dropped);
+        EXPECT_EQ(request.onHotKey(WindowHotKeyId), CaptureOutcome::Dropped);
         ++reentered;
     };
     request.onHotKey(DesktopHotKeyId);
@@ -230,7 +230,7 @@ TEST_F(CaptureRequestTest, HotKeyWhileBusyIsDropped)
 TEST_F(CaptureRequestTest, UnknownIdsAreIgnored)
 {
     for (const int id : {0, 100, 103, -101})
-        request.onHotKey(id);
+        EXPECT_EQ(request.onHotKey(id), CaptureOutcome::Ignored);
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(savedNames().empty());
 }
@@ -238,11 +238,11 @@ TEST_F(CaptureRequestTest, UnknownIdsAreIgnored)
 TEST_F(CaptureRequestTest, NoScreenOrNoWindowEndsCleanly)
 {
     screen.setActiveWindow({});
-    request.onHotKey(WindowHotKeyId);
+    EXPECT_EQ(request.onHotKey(WindowHotKeyId), CaptureOutcome::NoWindow);
     screen.setActiveWindow({30, 30, 30, 80}); // no width
-    request.onHotKey(WindowHotKeyId);
+    EXPECT_EQ(request.onHotKey(WindowHotKeyId), CaptureOutcome::NoWindow);
     screen.setAvailable(false);
-    request.onHotKey(DesktopHotKeyId);
+    EXPECT_EQ(request.onHotKey(DesktopHotKeyId), CaptureOutcome::NoScreen);
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(savedNames().empty());
     EXPECT_FALSE(request.busy());
@@ -303,7 +303,7 @@ TEST_P(PrintRequest, PrintsTheCaptureAsOneJob)
 {
     settings.printfile = GetParam();
     settings.filekind = 2;
-    request.onHotKey(DesktopHotKeyId);
+    EXPECT_EQ(request.onHotKey(DesktopHotKeyId), CaptureOutcome::Done);
     EXPECT_EQ(log, (test::CallLog{"clipboard.setImage", "preview.setPicture", "printer.setOrientation landscape",
                                   "printer.setPaperA4", "preview.setSavePath ", "preview.showOnTop", "printer.metrics",
                                   "printer.setTitle Pictavo" + Stamp, "printer.beginDoc", "clock.sleep 10",

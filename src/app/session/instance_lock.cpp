@@ -118,6 +118,7 @@ InstanceLock::Outcome InstanceLock::acquire()
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
         return Outcome::Unavailable;
 
+    folder_ = folderPath(folder.get());
     int result;
     do {
         result = ::flock(file.get(), LOCK_EX | LOCK_NB);
@@ -125,7 +126,7 @@ InstanceLock::Outcome InstanceLock::acquire()
     if (result != 0)
         return errno == EWOULDBLOCK ? Outcome::HeldByAnother : Outcome::Unavailable;
 
-    path_ = folderPath(folder.get()) + "/" + fileName;
+    path_ = folder_ + "/" + fileName;
     fd_ = file.release();
     return Outcome::Acquired;
 }

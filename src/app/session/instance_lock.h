@@ -36,11 +36,15 @@ public:
     bool held() const noexcept { return fd_ >= 0; }
     // Where the lock file is (empty before acquire() or when Unavailable).
     const std::string& path() const noexcept { return path_; }
+    // The folder of the lock file, also when another copy holds the lock (empty when Unavailable).
+    const std::string& folder() const noexcept { return folder_; }
+    const std::string& name() const noexcept { return name_; }
 
 private:
     std::string name_;
     LockFolders folders_;
     std::string path_;
+    std::string folder_;
     int fd_ = -1;
 };
 

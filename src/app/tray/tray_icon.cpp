@@ -44,7 +44,18 @@ void TrayIcon::TaskTrayEvent(QSystemTrayIcon::ActivationReason reason)
     // A press of the left or right button; releases, double clicks and the middle button do nothing.
     if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
         return;
+    emit menuOpening();
     menu_->popup(QCursor::pos());
+}
+
+void TrayIcon::setToolTip(const QString& text)
+{
+    icon_.setToolTip(text);
+}
+
+void TrayIcon::notify(const QString& message)
+{
+    icon_.showMessage(QStringLiteral("Kel Pictavo"), message, QSystemTrayIcon::Warning, 15000);
 }
 
 } // namespace kel::app

@@ -24,6 +24,10 @@ public:
     void MakeTrayIcon();
     // Takes the icon out of the tray.
     void remove();
+    // The icon's tool tip: "Kel Pictavo", and what the user must know while hot keys are not in force.
+    void setToolTip(const QString& text);
+    // A message from the icon (the desktop's notification service where one runs).
+    void notify(const QString& message);
 
     QMenu* PopupMenu1() const { return menu_.get(); }
     QSystemTrayIcon& icon() { return icon_; }
@@ -31,6 +35,8 @@ public:
 signals:
     // The long hint of the menu item under the pointer, empty when it has none.
     void hintChanged(const QString& hint);
+    // The menu is about to open.
+    void menuOpening();
 
 private:
     void TaskTrayEvent(QSystemTrayIcon::ActivationReason reason);

@@ -173,6 +173,7 @@ void TF_KelPictavoMain::B_OkClick()
     unsetRegister(grabber_);
     setRegister(grabber_, bindings_);
     hide();
+    emit settingsApplied();
 }
 
 void TF_KelPictavoMain::B_CancelClick()

@@ -72,6 +72,10 @@ public:
     QPushButton* B_SetupPrinter;
     QStatusBar* StatusBar1;
 
+signals:
+    // OK has put the choices in force and registered the hot keys again.
+    void settingsApplied();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -46,4 +46,18 @@ bool X11Desktop::hotKeyInForce(int id) const noexcept
     return grabber_ && grabber_->inForce(id);
 }
 
+HotKeyState X11Desktop::hotKeyState(int id) const noexcept
+{
+    if (hotKeyInForce(id))
+        return HotKeyState::InForce;
+    if (grabber_ && grabber_->refused(id))
+        return HotKeyState::HeldByAnother;
+    return HotKeyState::NotOffered;
+}
+
+std::string X11Desktop::whyNot() const
+{
+    return connected() ? std::string() : std::string("no X11 display to capture (DISPLAY is not set or the server is gone)");
+}
+
 } // namespace kel::x11

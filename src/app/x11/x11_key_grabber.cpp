@@ -78,6 +78,7 @@ void X11KeyGrabber::registerHotKey(int id, HotKeyBinding binding)
     if (refused) {
         ungrab(registration.grabs);
         xcb_flush(connection_);
+        refused_.push_back(id);
         return;
     }
     registrations_.push_back(std::move(registration));
@@ -85,6 +86,7 @@ void X11KeyGrabber::registerHotKey(int id, HotKeyBinding binding)
 
 void X11KeyGrabber::unregisterHotKey(int id)
 {
+    std::erase(refused_, id);
     const auto found = std::ranges::find(registrations_, id, &Registration::id);
     if (found == registrations_.end())
         return;
@@ -106,6 +108,11 @@ std::optional<int> X11KeyGrabber::hotKeyFor(xcb_keycode_t keycode, std::uint16_t
 bool X11KeyGrabber::inForce(int id) const noexcept
 {
     return std::ranges::find(registrations_, id, &Registration::id) != registrations_.end();
+}
+
+bool X11KeyGrabber::refused(int id) const noexcept
+{
+    return std::ranges::find(refused_, id) != refused_.end();
 }
 
 void X11KeyGrabber::ungrab(const std::vector<Grab>& grabs) noexcept

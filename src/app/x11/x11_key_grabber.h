@@ -29,6 +29,8 @@ public:
     // The id whose grab a key press on the root belongs to; the lock modifiers are ignored.
     std::optional<int> hotKeyFor(xcb_keycode_t keycode, std::uint16_t state) const noexcept;
     bool inForce(int id) const noexcept;
+    // The server refused the id's last registration: another client holds one of its grabs.
+    bool refused(int id) const noexcept;
 
 private:
     struct Grab {
@@ -48,6 +50,7 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t root_;
     std::vector<Registration> registrations_;
+    std::vector<int> refused_;
 };
 
 } // namespace kel::x11

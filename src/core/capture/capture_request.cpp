@@ -64,14 +64,16 @@ CaptureRequest::CaptureRequest(ScreenSource& screen, Clipboard& clipboard, Previ
 
 CaptureRequest::~CaptureRequest() = default;
 
-void CaptureRequest::onHotKey(int id)
+CaptureOutcome CaptureRequest::onHotKey(int id)
 {
-    if ((id != DesktopHotKeyId && id != WindowHotKeyId) || nowprinting_)
-        return;
+    if (id != DesktopHotKeyId && id != WindowHotKeyId)
+        return CaptureOutcome::Ignored;
+    if (nowprinting_)
+        return CaptureOutcome::Dropped;
     const EndStep end(*this);
 
     if (!screen_.available())
-        return;
+        return CaptureOutcome::NoScreen;
     ScreenRect rect;
     int sourceX = 0;
     int sourceY = 0;
@@ -84,7 +86,7 @@ void CaptureRequest::onHotKey(int id)
     }
     // No active window, or a rectangle without area: nothing to capture, the request just ends.
     if (rect.empty())
-        return;
+        return CaptureOutcome::NoWindow;
 
     CaptureBitmap picture(rect.width(), rect.height());
     screen_.copyTo(picture, sourceX, sourceY, settings_.sreverse ? PixelCopy::Inverted : PixelCopy::Plain);
@@ -94,22 +96,21 @@ void CaptureRequest::onHotKey(int id)
 
     const int printfile = settings_.printfile;
     const int filekind = settings_.filekind;
-    if (printfile == 1) {
-        saveToFile(picture, filekind);
-        return;
-    }
+    if (printfile == 1)
+        return saveToFile(picture, filekind);
     const std::string stamp = captureStamp(clock_.now());
     previewShown_ = true; // the print output shows it
     printCapture(printer_, preview_, clock_, picture, stamp, settings_);
     previewShown_ = false;
+    return CaptureOutcome::Done;
 }
 
-void CaptureRequest::saveToFile(const CaptureBitmap& picture, int filekind)
+CaptureOutcome CaptureRequest::saveToFile(const CaptureBitmap& picture, int filekind)
 {
     const std::string stamp = captureStamp(clock_.now());
     const auto extension = captureFileExtension(filekind);
     if (!extension)
-        return;
+        return CaptureOutcome::NoFileKind;
 
     // The folder may have been removed while the program ran.
     ensureFolder(saveFolder_);
@@ -130,6 +131,7 @@ void CaptureRequest::saveToFile(const CaptureBitmap& picture, int filekind)
     }
     previewShown_ = false;
     preview_.hide();
+    return CaptureOutcome::Done;
 }
 
 } // namespace kel

@@ -14,6 +14,16 @@ namespace kel {
 class PdfPageComposer;
 class Printer;
 
+// How a request ended when it did not fail (a failure is an exception).
+enum class CaptureOutcome {
+    Done,        // printed, or saved to a file
+    Dropped,     // another request was running: dropped, not queued
+    Ignored,     // not a capture id
+    NoScreen,    // the screen cannot be read
+    NoWindow,    // no active window, or one without area
+    NoFileKind,  // saving was chosen with no known file kind
+};
+
 class CaptureRequest {
 public:
     // Everything is borrowed and must outlive the request. `settings` is read at the step that
@@ -34,7 +44,7 @@ public:
     // it to the preview, then prints it (printfile other than 1) or saves it as .jpg/.bmp/.pdf
     // by filekind into the save folder under the capture stamp; another filekind does nothing.
     // A failure propagates after the request has ended: preview hidden, busy flag cleared.
-    void onHotKey(int id);
+    CaptureOutcome onHotKey(int id);
 
     // True while a request runs (the nowprinting flag).
     bool busy() const noexcept { return nowprinting_; }
@@ -42,7 +52,7 @@ public:
 private:
     class EndStep;
 
-    void saveToFile(const CaptureBitmap& picture, int filekind);
+    CaptureOutcome saveToFile(const CaptureBitmap& picture, int filekind);
 
     ScreenSource& screen_;
     Clipboard& clipboard_;

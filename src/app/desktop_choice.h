@@ -1,0 +1,14 @@
+#pragma once
+// Which desktop session the program serves: chosen from the platform Qt runs on.
+
+#include "capture/desktop_session.h"
+
+#include <memory>
+
+namespace kel::app {
+
+// Needs the QGuiApplication. X11 on Qt's xcb platform; a session that cannot capture elsewhere
+// (it says why through DesktopSession::whyNot).
+std::unique_ptr<DesktopSession> chooseDesktopSession(DesktopSession::HotKeyCallback onHotKey);
+
+} // namespace kel::app

@@ -1,0 +1,102 @@
+#include "command_line.h"
+
+#include <array>
+#include <utility>
+
+namespace kel::session {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, CommandKind>, 6> PlainOptions{{
+    {"--settings", CommandKind::Settings},
+    {"--viewer", CommandKind::Viewer},
+    {"--open-folder", CommandKind::OpenFolder},
+    {"--quit", CommandKind::Quit},
+    {"--help", CommandKind::Help},
+    {"--version", CommandKind::Version},
+}};
+
+CommandLine invalid(std::string message)
+{
+    return {CommandKind::Invalid, std::move(message)};
+}
+
+} // namespace
+
+CommandLine parseCommandLine(std::span<const std::string_view> arguments)
+{
+    CommandLine result;
+    bool chosen = false;
+    const auto choose = [&](CommandKind kind) {
+        if (chosen)
+            return false;
+        chosen = true;
+        result.kind = kind;
+        return true;
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument == "-platform" || argument == "-display") {
+            if (++i == arguments.size())
+                return invalid(std::string(argument) + " needs a value");
+            continue;
+        }
+        std::string_view target;
+        bool isCapture = false;
+        if (argument == "--capture") {
+            if (++i == arguments.size())
+                return invalid("--capture needs desktop or window");
+            target = arguments[i];
+            isCapture = true;
+        } else if (argument.starts_with("--capture=")) {
+            target = argument.substr(10);
+            isCapture = true;
+        }
+        if (isCapture) {
+            if (target != "desktop" && target != "window")
+                return invalid("--capture takes desktop or window, not '" + std::string(target) + "'");
+            if (!choose(target == "desktop" ? CommandKind::CaptureDesktop : CommandKind::CaptureWindow))
+                return invalid("only one request at a time");
+            continue;
+        }
+        bool known = false;
+        for (const auto& [name, kind] : PlainOptions) {
+            if (argument != name)
+                continue;
+            known = true;
+            if (!choose(kind))
+                return invalid("only one request at a time");
+        }
+        if (!known)
+            return invalid("unknown option '" + std::string(argument) + "'");
+    }
+    return result;
+}
+
+std::string usageText(std::string_view programName)
+{
+    const std::string name(programName);
+    return "Usage: " + name + " [OPTION]\n"
+           "A resident screen-capture tool. Without an option it starts and waits in the tray;\n"
+           "a second start does nothing. With an option it hands one request to the running copy.\n"
+           "\n"
+           "  --capture desktop   capture the whole desktop, as the desktop hot key does\n"
+           "  --capture window    capture the active window, as the window hot key does\n"
+           "                      (with no copy running, the capture is made by this command)\n"
+           "  --settings          open the settings window\n"
+           "  --viewer            open the image viewer of the save folder\n"
+           "  --open-folder       open the save folder in the file manager\n"
+           "  --quit              end the running copy\n"
+           "  --help              show this text\n"
+           "  --version           show the version\n"
+           "\n"
+           "Exit status: 0 when the request produced its output, 1 when it failed (the message is\n"
+           "on stderr), 2 for a command line not understood, 3 when the running copy was busy\n"
+           "with another capture and dropped the request, 4 when the running copy could not be\n"
+           "reached.\n"
+           "\n"
+           "Bind '" + name + " --capture desktop' to a key in the desktop's keyboard settings when\n"
+           "the desktop holds PrintScreen itself.\n";
+}
+
+} // namespace kel::session

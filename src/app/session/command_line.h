@@ -1,0 +1,42 @@
+#pragma once
+// The program's command line: a plain start, or one request for the running copy (or, when no
+// copy runs, for this one).
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kel::session {
+
+enum class CommandKind {
+    Run,            // no option: start the resident program
+    Help,           // --help
+    Version,        // --version
+    CaptureDesktop, // --capture desktop
+    CaptureWindow,  // --capture window
+    Settings,       // --settings
+    Viewer,         // --viewer
+    OpenFolder,     // --open-folder
+    Quit,           // --quit
+    Invalid,        // anything else; `error` says what
+};
+
+struct CommandLine {
+    CommandKind kind = CommandKind::Run;
+    std::string error;
+};
+
+// `arguments` without the program's own name. Qt's -platform NAME and -display NAME pass through.
+CommandLine parseCommandLine(std::span<const std::string_view> arguments);
+
+// What --help prints.
+std::string usageText(std::string_view programName);
+
+// Exit statuses of a request, so that scripts and desktop bindings can tell them apart.
+inline constexpr int ExitDone = 0;        // the request produced its output
+inline constexpr int ExitFailed = 1;      // it failed; the failure's message is on stderr
+inline constexpr int ExitUsage = 2;       // the command line was not understood
+inline constexpr int ExitBusy = 3;        // the running copy was busy and dropped it
+inline constexpr int ExitUnreachable = 4; // a copy runs but could not be reached, or refused it
+
+} // namespace kel::session

@@ -1,0 +1,87 @@
+#include "command_protocol.h"
+
+#include "command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace kel::session {
+
+namespace {
+
+constexpr std::array<std::pair<Request, std::string_view>, 6> RequestWords{{
+    {Request::CaptureDesktop, "capture desktop"},
+    {Request::CaptureWindow, "capture window"},
+    {Request::Settings, "settings"},
+    {Request::Viewer, "viewer"},
+    {Request::OpenFolder, "open-folder"},
+    {Request::Quit, "quit"},
+}};
+
+constexpr std::array<std::pair<ReplyKind, std::string_view>, 4> ReplyWords{{
+    {ReplyKind::Done, "done"},
+    {ReplyKind::Failed, "failed"},
+    {ReplyKind::Busy, "busy"},
+    {ReplyKind::Refused, "refused"},
+}};
+
+} // namespace
+
+std::string encodeRequest(Request request)
+{
+    for (const auto& [value, word] : RequestWords)
+        if (value == request)
+            return std::string(word) + '\n';
+    return {};
+}
+
+std::optional<Request> decodeRequest(std::string_view line)
+{
+    for (const auto& [value, word] : RequestWords)
+        if (line == word)
+            return value;
+    return std::nullopt;
+}
+
+std::string encodeReply(const Reply& reply)
+{
+    std::string line;
+    for (const auto& [value, word] : ReplyWords)
+        if (value == reply.kind)
+            line = word;
+    if (!reply.message.empty()) {
+        line += ' ';
+        line += reply.message.substr(0, MaxReplyBytes - line.size() - 1);
+        std::ranges::replace_if(line, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    }
+    line += '\n';
+    return line;
+}
+
+std::optional<Reply> decodeReply(std::string_view line)
+{
+    const auto space = line.find(' ');
+    const std::string_view word = line.substr(0, space);
+    for (const auto& [value, name] : ReplyWords)
+        if (word == name)
+            return Reply{value, space == std::string_view::npos ? std::string() : std::string(line.substr(space + 1))};
+    return std::nullopt;
+}
+
+int exitStatus(ReplyKind kind) noexcept
+{
+    switch (kind) {
+    case ReplyKind::Done:
+        return ExitDone;
+    case ReplyKind::Failed:
+        return ExitFailed;
+    case ReplyKind::Busy:
+        return ExitBusy;
+    case ReplyKind::Refused:
+        break;
+    }
+    return ExitUnreachable;
+}
+
+} // namespace kel::session

@@ -1,0 +1,43 @@
+#pragma once
+// What a second start says to the running copy over the command socket: one request line, one
+// reply line. Both sides bound what they read; anything else is refused.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kel::session {
+
+enum class Request { CaptureDesktop, CaptureWindow, Settings, Viewer, OpenFolder, Quit };
+
+enum class ReplyKind {
+    Done,    // the request produced its output
+    Failed,  // it failed; the message says why
+    Busy,    // a capture was running: dropped, as a hot key is
+    Refused, // not understood or not allowed
+};
+
+struct Reply {
+    ReplyKind kind = ReplyKind::Done;
+    std::string message;
+    friend bool operator==(const Reply&, const Reply&) = default;
+};
+
+inline constexpr std::size_t MaxRequestBytes = 64;  // the longest request line, newline included
+inline constexpr std::size_t MaxReplyBytes = 4096;  // the longest reply line, newline included
+
+// "capture desktop\n" and so on.
+std::string encodeRequest(Request request);
+// A request line without its newline; nullopt for anything unknown.
+std::optional<Request> decodeRequest(std::string_view line);
+
+// One line, the message cut to fit and its line breaks made spaces.
+std::string encodeReply(const Reply& reply);
+// A reply line without its newline; nullopt for anything unknown.
+std::optional<Reply> decodeReply(std::string_view line);
+
+// The exit status that the command returns for the reply.
+int exitStatus(ReplyKind kind) noexcept;
+
+} // namespace kel::session

@@ -1,0 +1,78 @@
+#include "tray/hotkey_notice.h"
+
+#include <QStringList>
+
+namespace kel::app {
+
+namespace {
+
+struct Key {
+    QString caption;
+    QString command; // the command line that a desktop binding should run instead
+};
+
+QString joined(const QList<Key>& keys)
+{
+    QStringList captions;
+    for (const Key& key : keys)
+        captions << key.caption;
+    return captions.join(QStringLiteral(" and "));
+}
+
+QString commandBindings(const QList<Key>& keys)
+{
+    QStringList parts;
+    for (const Key& key : keys)
+        parts << QStringLiteral("'%1' to %2").arg(key.command, key.caption);
+    return parts.join(QStringLiteral(" and "));
+}
+
+} // namespace
+
+QString hotKeyCaption(const HotKeyBinding& binding, bool window)
+{
+    for (const HotKeyChoice& choice : window ? WindowHotKeyChoices : DesktopHotKeyChoices)
+        if (choice.binding == binding)
+            return QString::fromUtf8(choice.caption.data(), static_cast<qsizetype>(choice.caption.size()));
+    return window ? QStringLiteral("the window key") : QStringLiteral("the desktop key");
+}
+
+HotKeyNotice hotKeyNotice(const HotKeyBindings& bindings, HotKeyState desktop, HotKeyState window)
+{
+    const Key desktopKey{hotKeyCaption(bindings.desktop, false), QStringLiteral("kelpictavo --capture desktop")};
+    const Key windowKey{hotKeyCaption(bindings.window, true), QStringLiteral("kelpictavo --capture window")};
+    QList<Key> held;
+    QList<Key> notOffered;
+    for (const auto& [state, key] : {std::pair{desktop, desktopKey}, std::pair{window, windowKey}}) {
+        if (state == HotKeyState::HeldByAnother)
+            held << key;
+        else if (state == HotKeyState::NotOffered)
+            notOffered << key;
+    }
+
+    HotKeyNotice notice{QStringLiteral("Kel Pictavo"), {}};
+    QStringList lines;
+    QStringList sentences;
+    if (!held.isEmpty()) {
+        const QString verb = held.size() == 1 ? QStringLiteral("is") : QStringLiteral("are");
+        lines << QStringLiteral("%1 %2 held by another program").arg(joined(held), verb);
+        sentences << QStringLiteral("%1 %2 held by another program, so Kel Pictavo does not receive %3. "
+                                    "Choose another key in the settings window, or bind %4 in the "
+                                    "desktop's keyboard settings.")
+                         .arg(joined(held), verb, held.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                              commandBindings(held));
+    }
+    if (!notOffered.isEmpty()) {
+        lines << QStringLiteral("%1: bind the command line in the desktop's keyboard settings").arg(joined(notOffered));
+        sentences << QStringLiteral("This desktop does not let programs take keys. Bind %1 in the "
+                                    "desktop's keyboard settings.")
+                         .arg(commandBindings(notOffered));
+    }
+    if (!lines.isEmpty()) {
+        notice.toolTip += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+        notice.message = sentences.join(QLatin1Char(' '));
+    }
+    return notice;
+}
+
+} // namespace kel::app

@@ -1,0 +1,23 @@
+#pragma once
+// What the program says when its hot keys do not reach it: a line for the tray icon's tool tip
+// and one message naming the keys and the two ways out.
+
+#include "capture/desktop_session.h"
+#include "hotkeys/hotkey_table.h"
+
+#include <QString>
+
+namespace kel::app {
+
+struct HotKeyNotice {
+    QString toolTip; // "Kel Pictavo", with a second line while a key is not in force
+    QString message; // empty when both keys are in force
+    friend bool operator==(const HotKeyNotice&, const HotKeyNotice&) = default;
+};
+
+HotKeyNotice hotKeyNotice(const HotKeyBindings& bindings, HotKeyState desktop, HotKeyState window);
+
+// The settings' caption of a binding ("Alt + PrintScreen"); the binding's role when it is no choice.
+QString hotKeyCaption(const HotKeyBinding& binding, bool window);
+
+} // namespace kel::app
