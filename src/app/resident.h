@@ -60,7 +60,7 @@ public:
 
     const AppFolders& folders() const noexcept { return folders_; }
     const CaptureSettings& settings() const noexcept { return settings_; }
-    const TrayIcon& trayIcon() const noexcept { return *tray_; }
+    TrayIcon& trayIcon() noexcept { return *tray_; }
     const QTimer& startTimer() const noexcept { return t_init; }
 
 private:

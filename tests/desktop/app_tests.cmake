@@ -7,3 +7,5 @@ kel_desktop_test(desktop_app_settings ${CMAKE_CURRENT_LIST_DIR}/app_settings_tes
 kel_desktop_test(desktop_app_capture ${CMAKE_CURRENT_LIST_DIR}/app_capture_test.sh TIMEOUT 120)
 kel_desktop_test(desktop_app_lifecycle ${CMAKE_CURRENT_LIST_DIR}/app_lifecycle_test.sh TIMEOUT 120)
 kel_desktop_test(desktop_app_no_printer ${CMAKE_CURRENT_LIST_DIR}/app_no_printer_test.sh TIMEOUT 120)
+kel_desktop_test(desktop_command_line ${CMAKE_CURRENT_LIST_DIR}/command_line_test.sh ARGS held TIMEOUT 180)
+kel_desktop_test(desktop_command_line_stock_openbox ${CMAKE_CURRENT_LIST_DIR}/command_line_test.sh ARGS stock TIMEOUT 180)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Private desktop for one test run.
-# Usage: harness.sh [-g WxH] [-d DEPTH] [-x XVFB_ARG]... [-W] [-T] [-C] -- COMMAND...
+# Usage: harness.sh [-g WxH] [-d DEPTH] [-x XVFB_ARG]... [-W] [-S] [-T] [-C] -- COMMAND...
 #   -g WxH  screen size (default 1920x1080)   -d DEPTH  screen depth (default 24)
 #   -x ARG  one more Xvfb argument (e.g. -x -extension -x MIT-SHM)
 #   -W      no window manager      -T  no tray host      -C  no CUPS
+#   -S      openbox with its stock configuration, which binds Print and Alt+Print itself
 # Starts, each private to this run: Xvfb on a free display, openbox without key bindings (its stock
 # configuration takes Print and Alt+Print), trayer as XEmbed tray host, and a cupsd on a unix socket
 # with a cups-pdf queue "PDF" as default printer. Runs COMMAND with
@@ -13,10 +14,10 @@
 # and ends with COMMAND's exit status after stopping everything it started, by process id.
 # HARNESS_KEEP=1 keeps the run folder (logs, pictures) for a look afterwards.
 set -u
-GEOM=1920x1080; DEPTH=24; XVFB_ARGS=(); WM=1; TRAY=1; CUPS=1
-while getopts "g:d:x:WTC" o; do
+GEOM=1920x1080; DEPTH=24; XVFB_ARGS=(); WM=1; TRAY=1; CUPS=1; STOCK=0
+while getopts "g:d:x:WSTC" o; do
   case $o in g) GEOM=$OPTARG ;; d) DEPTH=$OPTARG ;; x) XVFB_ARGS+=("$OPTARG") ;;
-             W) WM=0 ;; T) TRAY=0 ;; C) CUPS=0 ;; *) exit 2 ;; esac
+             W) WM=0 ;; S) STOCK=1 ;; T) TRAY=0 ;; C) CUPS=0 ;; *) exit 2 ;; esac
 done
 shift $((OPTIND - 1)); [ "${1:-}" = "--" ] && shift
 [ $# -gt 0 ] || { echo "harness.sh: no command" >&2; exit 2; }
@@ -49,8 +50,9 @@ export DISPLAY=:$(cat "$RUN/display")
 export HARNESS_XVFB_PID=${PIDS[0]}
 
 if [ $WM = 1 ]; then
+  if [ $STOCK = 1 ]; then cp /etc/xdg/openbox/rc.xml "$RUN/rc.xml"; else
   sed -e '/<keyboard>/,/<\/keyboard>/c\<keyboard><chainQuitKey>C-g</chainQuitKey></keyboard>' \
-      /etc/xdg/openbox/rc.xml >"$RUN/rc.xml"
+      /etc/xdg/openbox/rc.xml >"$RUN/rc.xml"; fi
   openbox --sm-disable --config-file "$RUN/rc.xml" >"$RUN/openbox.log" 2>&1 & PIDS+=($!)
   wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
   wait_for 10 wm_ready || fail "openbox did not start"
