@@ -1,7 +1,11 @@
 // Presses Print through XTEST, as a keyboard would, and waits for the capture it causes:
 //   kel_capture_trigger FOLDER OUT   waits until a new *.jpg appears whole in FOLDER (written
-//                                    and closed, or renamed into place), moves it to OUT, exit 0;
-//                                    exit 1 after ten seconds without one.
+//                                    and closed, or renamed into place), moves it to OUT, prints
+//                                    the microseconds from its start to then, exit 0; exit 1
+//                                    after ten seconds without one.
+//   kel_capture_trigger FOLDER OUT -- COMMAND...
+//                                    the same, but runs COMMAND instead of pressing the key (and
+//                                    waits for it to end before exiting, untimed)
 // OUT must be on FOLDER's file system.
 
 #include "x11/keyboard_map.h"
@@ -10,7 +14,9 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <chrono>
 #include <poll.h>
+#include <sys/wait.h>
 #include <sys/inotify.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -58,8 +64,10 @@ void fakeKey(xcb_connection_t* connection, std::uint8_t type, xcb_keycode_t keyc
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kel_capture_trigger FOLDER OUT\n");
+    const auto start = std::chrono::steady_clock::now();
+    const bool command = argc > 4 && std::string_view(argv[3]) == "--";
+    if (argc != 3 && !command) {
+        std::fprintf(stderr, "usage: kel_capture_trigger FOLDER OUT [-- COMMAND...]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -71,13 +79,27 @@ int main(int argc, char** argv)
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection))
         return 2;
-    const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection, &xtestExtension);
-    const auto keycodes = kel::x11::KeyboardMap(connection).keycodesFor(0xff61);
-    if (xtest == nullptr || !xtest->present || keycodes.empty())
-        return 2;
-    fakeKey(connection, XCB_KEY_PRESS, keycodes.front());
-    fakeKey(connection, XCB_KEY_RELEASE, keycodes.front());
-    xcb_flush(connection);
+    pid_t child = -1;
+    if (command) {
+        child = fork();
+        if (child == 0) {
+            execvp(argv[4], argv + 4);
+            _exit(127);
+        }
+    } else {
+        const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection, &xtestExtension);
+        const auto keycodes = kel::x11::KeyboardMap(connection).keycodesFor(0xff61);
+        if (xtest == nullptr || !xtest->present || keycodes.empty())
+            return 2;
+        fakeKey(connection, XCB_KEY_PRESS, keycodes.front());
+        fakeKey(connection, XCB_KEY_RELEASE, keycodes.front());
+        xcb_flush(connection);
+    }
+    const auto reapChild = [child] {
+        int status = 0;
+        if (child > 0)
+            waitpid(child, &status, 0);
+    };
 
     alignas(inotify_event) std::array<char, 4096> buffer{};
     pollfd waiting{watch, POLLIN, 0};
@@ -90,12 +112,17 @@ int main(int argc, char** argv)
             if (name.empty() || name.front() == '.' || !name.ends_with(".jpg"))
                 continue;
             const std::string path = folder + "/" + std::string(name);
+            const auto written = std::chrono::steady_clock::now();
             if (std::rename(path.c_str(), out.c_str()) != 0)
                 return 1;
+            std::printf("%lld\n", static_cast<long long>(
+                                     std::chrono::duration_cast<std::chrono::microseconds>(written - start).count()));
+            reapChild();
             xcb_disconnect(connection);
             return 0;
         }
     }
+    reapChild();
     xcb_disconnect(connection);
     return 1;
 }

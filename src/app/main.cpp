@@ -1,5 +1,5 @@
-// kelpictavo: the resident screen-capture program. Only wiring: the command line, one copy per
-// user (later starts hand their request to it), the application and its look, the desktop
+// The resident screen-capture program, started by the kelpictavo command. Only wiring: one copy
+// per user (later starts hand their request to it), the application and its look, the desktop
 // session and the resident's windows, then the event loop.
 
 #include "app_icon.h"
@@ -31,20 +31,6 @@
 namespace {
 
 using namespace kel::session;
-using namespace std::chrono_literals;
-
-std::optional<Request> requestOf(CommandKind kind)
-{
-    switch (kind) {
-    case CommandKind::CaptureDesktop: return Request::CaptureDesktop;
-    case CommandKind::CaptureWindow: return Request::CaptureWindow;
-    case CommandKind::Settings: return Request::Settings;
-    case CommandKind::Viewer: return Request::Viewer;
-    case CommandKind::OpenFolder: return Request::OpenFolder;
-    case CommandKind::Quit: return Request::Quit;
-    default: return std::nullopt;
-    }
-}
 
 // The exit status of a request, its message on stderr unless it was done.
 int finish(const Reply& reply)
@@ -52,17 +38,6 @@ int finish(const Reply& reply)
     if (reply.kind != ReplyKind::Done && !reply.message.empty())
         std::cerr << "kelpictavo: " << reply.message << '\n';
     return exitStatus(reply.kind);
-}
-
-int handOver(const InstanceLock& lock, Request request)
-{
-    try {
-        // A capture ends after its preview, and a print may take a while.
-        return finish(sendRequest(commandSocketPath(lock.folder(), lock.name(), false), request, 5s, 300s));
-    } catch (const std::exception& failure) {
-        std::cerr << "kelpictavo: " << failure.what() << '\n';
-        return ExitUnreachable;
-    }
 }
 
 void setUpApplication(QApplication& application)
@@ -85,26 +60,15 @@ int main(int argc, char* argv[])
 {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const CommandLine command = parseCommandLine(arguments);
-    switch (command.kind) {
-    case CommandKind::Invalid:
-        std::cerr << "kelpictavo: " << command.error << "\n\n" << usageText("kelpictavo");
-        return ExitUsage;
-    case CommandKind::Help:
-        std::cout << usageText("kelpictavo");
-        return ExitDone;
-    case CommandKind::Version:
-        std::cout << "kelpictavo " KEL_VERSION "\n";
-        return ExitDone;
-    default:
-        break;
-    }
+    if (const std::optional<int> status = answerWithoutStarting(command))
+        return *status;
     const std::optional<Request> request = requestOf(command.kind);
 
     // Before anything else: a plain second start ends here, silently; a request goes to the copy
     // that runs.
     InstanceLock instanceLock;
     if (instanceLock.acquire() == InstanceLock::Outcome::HeldByAnother)
-        return request ? handOver(instanceLock, *request) : ExitDone;
+        return request ? handOverToRunningCopy(instanceLock, *request) : ExitDone;
     if (request == Request::Quit)
         return ExitDone; // nothing runs that could end
 

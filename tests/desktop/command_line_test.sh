@@ -15,7 +15,13 @@ ANNOUNCED='PrintScreen and Alt \+ PrintScreen are held by another program'
 
 # Runs the command line; sets RC and leaves its stderr in $R/cli.err.
 cli() { "$KELPICTAVO" "$@" >"$R/cli.out" 2>"$R/cli.err"; RC=$?; }
-program_count() { pgrep -c -x -u "$(id -u)" kelpictavo || true; }
+program_count() {  # copies of the program in this run's home (other runs may go on beside it)
+  local p n=0
+  for p in $(pgrep -x -u "$(id -u)" kelpictavo); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "HOME=$HOME" && n=$((n + 1))
+  done
+  echo "$n"
+}
 balloon_shown() {  # Qt's own message balloon: an unmanaged window of the program's, not the menu or icon
   local w
   for w in $(xdotool search --onlyvisible --classname '^kelpictavo$' 2>/dev/null); do

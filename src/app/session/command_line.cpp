@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <array>
+#include <iostream>
 #include <utility>
 
 namespace kel::session {
@@ -97,6 +98,47 @@ std::string usageText(std::string_view programName)
            "\n"
            "Bind '" + name + " --capture desktop' to a key in the desktop's keyboard settings when\n"
            "the desktop holds PrintScreen itself.\n";
+}
+
+std::optional<Request> requestOf(CommandKind kind) noexcept
+{
+    switch (kind) {
+    case CommandKind::CaptureDesktop:
+        return Request::CaptureDesktop;
+    case CommandKind::CaptureWindow:
+        return Request::CaptureWindow;
+    case CommandKind::Settings:
+        return Request::Settings;
+    case CommandKind::Viewer:
+        return Request::Viewer;
+    case CommandKind::OpenFolder:
+        return Request::OpenFolder;
+    case CommandKind::Quit:
+        return Request::Quit;
+    case CommandKind::Run:
+    case CommandKind::Help:
+    case CommandKind::Version:
+    case CommandKind::Invalid:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> answerWithoutStarting(const CommandLine& command)
+{
+    switch (command.kind) {
+    case CommandKind::Invalid:
+        std::cerr << "kelpictavo: " << command.error << "\n\n" << usageText("kelpictavo");
+        return ExitUsage;
+    case CommandKind::Help:
+        std::cout << usageText("kelpictavo");
+        return ExitDone;
+    case CommandKind::Version:
+        std::cout << "kelpictavo " KEL_VERSION "\n";
+        return ExitDone;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace kel::session

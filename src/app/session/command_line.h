@@ -2,6 +2,9 @@
 // The program's command line: a plain start, or one request for the running copy (or, when no
 // copy runs, for this one).
 
+#include "command_protocol.h"
+
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +34,13 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments);
 
 // What --help prints.
 std::string usageText(std::string_view programName);
+
+// The request that the command line makes of the running copy; nullopt for a plain start.
+std::optional<Request> requestOf(CommandKind kind) noexcept;
+
+// --help, --version and a command line not understood are answered here, without starting
+// anything: prints the answer and gives the exit status; nullopt for everything else.
+std::optional<int> answerWithoutStarting(const CommandLine& command);
 
 // Exit statuses of a request, so that scripts and desktop bindings can tell them apart.
 inline constexpr int ExitDone = 0;        // the request produced its output

@@ -1,8 +1,12 @@
 #include "command_socket.h"
 
+#include "command_line.h"
+#include "instance_lock.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <optional>
 #include <poll.h>
 #include <stdexcept>
@@ -132,6 +136,21 @@ Reply sendRequest(const std::string& socketPath, Request request, std::chrono::m
     if (!decoded)
         unreachable("its answer was not understood");
     return *decoded;
+}
+
+int handOverToRunningCopy(const InstanceLock& lock, Request request)
+{
+    try {
+        // A capture ends after its preview, and a print may take a while.
+        const Reply reply = sendRequest(commandSocketPath(lock.folder(), lock.name(), false), request,
+                                        std::chrono::seconds(5), std::chrono::seconds(300));
+        if (reply.kind != ReplyKind::Done && !reply.message.empty())
+            std::cerr << "kelpictavo: " << reply.message << '\n';
+        return exitStatus(reply.kind);
+    } catch (const std::exception& failure) {
+        std::cerr << "kelpictavo: " << failure.what() << '\n';
+        return ExitUnreachable;
+    }
 }
 
 } // namespace kel::session

@@ -25,4 +25,10 @@ long peerUserId(int socketFd) noexcept;
 Reply sendRequest(const std::string& socketPath, Request request, std::chrono::milliseconds connectWait,
                   std::chrono::milliseconds answerWait);
 
+class InstanceLock;
+
+// Hands `request` to the copy that holds `lock` and waits for the answer; prints a failure's
+// message on stderr and gives the command's exit status.
+int handOverToRunningCopy(const InstanceLock& lock, Request request);
+
 } // namespace kel::session

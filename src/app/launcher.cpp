@@ -1,0 +1,66 @@
+// kelpictavo: the command the user runs. A request for a copy that is already running is handed
+// over from here, without loading the class library, so that a desktop binding answers at once;
+// every other start becomes the resident program (which checks the lock again, as two starts
+// may race between here and there).
+
+#include "session/command_line.h"
+#include "session/command_socket.h"
+#include "session/instance_lock.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace kel::session;
+
+// The resident program: installed under libexec, in the build tree beside this file's program.
+std::string residentPath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return {};
+    std::string folder(buffer, static_cast<std::size_t>(length));
+    folder.resize(folder.rfind('/') + 1);
+    for (const char* relative : {KEL_RESIDENT_FROM_BINDIR, "resident/kelpictavo"}) {
+        std::string candidate = folder + relative;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const CommandLine command = parseCommandLine(arguments);
+    if (const std::optional<int> status = answerWithoutStarting(command))
+        return *status;
+    const std::optional<Request> request = requestOf(command.kind);
+    {
+        InstanceLock lock;
+        if (lock.acquire() == InstanceLock::Outcome::HeldByAnother)
+            return request ? handOverToRunningCopy(lock, *request) : ExitDone;
+        if (request == Request::Quit)
+            return ExitDone; // nothing runs that could end
+    } // the resident takes the lock itself
+
+    const std::string resident = residentPath();
+    if (resident.empty()) {
+        std::cerr << "kelpictavo: the resident program is missing beside " << (argc > 0 ? argv[0] : "kelpictavo") << '\n';
+        return ExitFailed;
+    }
+    ::execv(resident.c_str(), argv);
+    std::cerr << "kelpictavo: cannot start " << resident << ": " << std::strerror(errno) << '\n';
+    return ExitFailed;
+}
