@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -127,6 +128,29 @@ TEST(PdfDocument, IndependentReadersAcceptTheFile)
     const auto golden = (kDataDir / "one_empty_page.pdf").string();
     EXPECT_EQ(test::RunCommand("qpdf --check '" + golden + "'", &output), 0) << output;
     EXPECT_EQ(test::RunCommand("pdftoppm -r 20 -png '" + golden + "' '" + (dir.Path() / "golden").string() + "'",
+                               &output),
+              0)
+        << output;
+}
+
+// Operands at the ends of the float range still read as reals within the limits readers accept.
+TEST(PdfDocument, ReadersAcceptTheLargestOperands)
+{
+    test::TempDir dir;
+    TPdfDoc doc;
+    MakeOnePageDoc(doc);
+    constexpr float kMax = std::numeric_limits<float>::max();
+    doc.Canvas().Concat(kMax, 0, 0, -kMax, 3e9F, -3e9F);
+    doc.Canvas().Rectangle(0, 0, 1, 1);
+    doc.Canvas().NewPath();
+    doc.Info().Data()->AddItem(u"Large", std::make_unique<TPdfReal>(1e300));
+    const auto path = dir.Path() / "large.pdf";
+    test::WriteFile(path, Saved(doc));
+
+    std::string output;
+    EXPECT_EQ(test::RunCommand("qpdf --check '" + path.string() + "' 2>&1", &output), 0) << output;
+    EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    EXPECT_EQ(test::RunCommand("pdftoppm -r 10 -png '" + path.string() + "' '" + (dir.Path() / "p").string() + "' 2>&1",
                                &output),
               0)
         << output;
