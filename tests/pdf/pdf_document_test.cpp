@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -127,6 +128,29 @@ TEST(PdfDocument, IndependentReadersAcceptTheFile)
     const auto golden = (kDataDir / "one_empty_page.pdf").string();
     EXPECT_EQ(test::RunCommand("qpdf --check '" + golden + "'", &output), 0) << output;
     EXPECT_EQ(test::RunCommand("pdftoppm -r 20 -png '" + golden + "' '" + (dir.Path() / "golden").string() + "'",
+                               &output),
+              0)
+        << output;
+}
+
+// Operands at the ends of the float range still read as reals within the limits readers accept.
+TEST(PdfDocument, ReadersAcceptTheLargestOperands)
+{
+    test::TempDir dir;
+    TPdfDoc doc;
+    MakeOnePageDoc(doc);
+    constexpr float kMax = std::numeric_limits<float>::max();
+    doc.Canvas().Concat(kMax, 0, 0, -kMax, 3e9F, -3e9F);
+    doc.Canvas().Rectangle(0, 0, 1, 1);
+    doc.Canvas().NewPath();
+    doc.Info().Data()->AddItem(u"Large", std::make_unique<TPdfReal>(1e300));
+    const auto path = dir.Path() / "large.pdf";
+    test::WriteFile(path, Saved(doc));
+
+    std::string output;
+    EXPECT_EQ(test::RunCommand("qpdf --check '" + path.string() + "' 2>&1", &output), 0) << output;
+    EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    EXPECT_EQ(test::RunCommand("pdftoppm -r 10 -png '" + path.string() + "' '" + (dir.Path() / "p").string() + "' 2>&1",
                                &output),
               0)
         << output;
@@ -439,6 +463,70 @@ TEST(PdfDocument, OutlinesDestinationsAndAnnotations)
     // Without an open action the entry goes away again.
     doc.Root().SetOpenAction(nullptr);
     EXPECT_EQ(Saved(doc).find("/OpenAction"), std::string::npos);
+}
+
+// The Count each outline dictionary carries: open entries count what they show, closed ones the
+// negated number they would show when opened; leaves carry none.
+TEST(PdfDocument, OutlineCountsFollowWhatEachEntryShows)
+{
+    TPdfDoc doc;
+    doc.SetUseOutlines(true);
+    doc.NewDoc();
+    doc.AddPage();
+    TPdfOutlineRoot& root = doc.OutlineRoot();
+    // root: open A (B closed (C, D), E), closed F (G open (H))
+    TPdfOutlineEntry& a = root.AddChild();
+    TPdfOutlineEntry& b = a.AddChild();
+    TPdfOutlineEntry& c = b.AddChild();
+    b.AddChild();
+    a.AddChild();
+    TPdfOutlineEntry& f = root.AddChild();
+    TPdfOutlineEntry& g = f.AddChild();
+    TPdfOutlineEntry& h = g.AddChild();
+    a.SetOpened(true);
+    g.SetOpened(true);
+    (void)Saved(doc);
+
+    const struct {
+        const char* entry;
+        TPdfOutlineEntry* outline;
+        int count; // 0: no Count entry
+    } cases[] = {{"root", &root, 4}, {"A", &a, 2}, {"B", &b, -2}, {"C", &c, 0}, {"F", &f, -2}, {"G", &g, 1}, {"H", &h, 0}};
+    for (const auto& row : cases) {
+        const TPdfNumber* count = row.outline->Data()->PdfNumberByName(u"Count");
+        if (row.count == 0) {
+            EXPECT_EQ(count, nullptr) << row.entry;
+        } else {
+            ASSERT_NE(count, nullptr) << row.entry;
+            EXPECT_EQ(count->Value(), row.count) << row.entry;
+        }
+    }
+}
+
+// A chain of open entries far deeper than the call stack could follow one level per frame.
+TEST(PdfDocument, DeeplyNestedOutlinesSave)
+{
+    constexpr int kDepth = 150000;
+    TPdfDoc doc;
+    doc.SetUseOutlines(true);
+    doc.NewDoc();
+    doc.AddPage();
+    TPdfOutlineEntry* entry = &doc.OutlineRoot();
+    TPdfOutlineEntry* top = nullptr;
+    for (int level = 0; level < kDepth; ++level) {
+        entry = &entry->AddChild();
+        entry->SetOpened(true);
+        if (top == nullptr) {
+            top = entry;
+        }
+    }
+    entry->SetTitle(u"deepest");
+
+    const std::string file = Saved(doc);
+    EXPECT_NE(file.find("/Title (deepest)"), std::string::npos);
+    EXPECT_EQ(doc.OutlineRoot().Data()->PdfNumberByName(u"Count")->Value(), kDepth);
+    EXPECT_EQ(top->Data()->PdfNumberByName(u"Count")->Value(), kDepth - 1);
+    EXPECT_EQ(entry->Parent()->Data()->PdfNumberByName(u"Count")->Value(), 1);
 }
 
 TEST(PdfDocument, VirtualModeRecordsNothingButKeepsResources)

@@ -8,6 +8,7 @@
 #include "objects/pdf_stream_object.h"
 #include "support/pdf_test_support.h"
 #include "views/pdf_catalog.h"
+#include "views/pdf_font.h"
 #include "views/pdf_info.h"
 #include "views/pdf_outlines.h"
 
@@ -183,6 +184,11 @@ TEST(PdfFailures, FailingCallsLeaveTheirObjectAsItWas)
     EXPECT_EQ(canvas.Contents()->Stream().Bytes(), before);
     EXPECT_EQ(canvas.Attribute().FontSize(), 10);
     EXPECT_EQ(canvas.Attribute().CharSpace(), 0);
+    // Nor does it create the font: the document keeps its objects, and the next font is still F1.
+    EXPECT_EQ(doc.Xref()->ItemCount(), 7);
+    EXPECT_EQ(test::Saved(doc).find("Times-Roman"), std::string::npos);
+    canvas.SetFont(u"FixedWidth", 12);
+    EXPECT_EQ(doc.GetFont(u"FixedWidth").ResourceName(), u"F1");
 
     // A dictionary keeps everything but the element under the refused key.
     TPdfDictionary dictionary;

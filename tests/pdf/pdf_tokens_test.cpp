@@ -93,8 +93,14 @@ TEST(PdfTokens, ScalarsAndGeneralReals)
     const std::pair<double, std::string> reals[] = {
         {1.5, "1.5"}, {2.0, "2"}, {-0.25, "-0.25"}, {0.0, "0"}, {-0.0, "0"},
         {0.1, "0.1"}, {1.0 / 3.0, "0.333333333333333"}, {123456789.125, "123456789.125"},
-        {0.00001, "0.00001"}, {1e-7, "0.0000001"}, {1e20, "100000000000000000000"},
+        {0.00001, "0.00001"}, {1e-7, "0.0000001"}, {1e20, "100000000000000000000.0"},
         {std::nan(""), "0"}, {std::numeric_limits<double>::infinity(), "0"},
+        // Bare digits from 2^31 on would read as an integer past the limits: they keep a point.
+        {2147483647.0, "2147483647"}, {2147483647.4, "2147483647.4"}, {2147483648.0, "2147483648.0"},
+        {-2147483648.0, "-2147483648.0"}, {-2147483647.0, "-2147483647"}, {99999999999.0, "99999999999.0"},
+        // Beyond a 32-bit float's range readers cannot hold a real: clamped to it.
+        {std::numeric_limits<float>::max(), "340282346638528000000000000000000000000.0"},
+        {-1e300, "-340282346638528000000000000000000000000.0"},
     };
     for (const auto& [value, bytes] : reals) {
         TPdfReal real(value);
@@ -122,6 +128,7 @@ TEST(PdfTokens, TwoDecimalReals)
         {0.125, u"0.13"}, {1.0 / 3.0, u"0.33"}, {12.5, u"12.5"}, {3, u"3"}, {-1.5, u"-1.5"},
         {28.25, u"28.25"}, {536, u"536"}, {0, u"0"}, {12.345F, u"12.35"}, {-0.004, u"0"},
         {-0.005, u"0"}, {-0.006, u"-0.01"}, {99.999, u"100"}, {1e9, u"1000000000"},
+        {3e9, u"3000000000.0"}, {std::numeric_limits<float>::max(), u"340282346638528000000000000000000000000.0"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(FormatPdfReal(value), text) << value;

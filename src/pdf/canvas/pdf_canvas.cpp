@@ -132,13 +132,14 @@ void TPdfCanvas::SetPageHeight(int value)
 
 void TPdfCanvas::SetFont(std::u16string_view fontName, float size)
 {
+    // The size is checked before the font is looked up (which creates it on first use), so a refused
+    // size leaves the document as it was.
+    TPdfCanvasAttribute checked;
+    checked.SetFontSize(size);
     TPdfFont& font = Doc().GetFont(fontName);
     if (&font == FAttr.Font() && size == FAttr.FontSize()) {
         return;
     }
-    // The size is checked before anything is written, so a refused size leaves the page unchanged.
-    TPdfCanvasAttribute checked;
-    checked.SetFontSize(size);
 
     const std::u16string resourceName = font.ResourceName();
     if (TPdfDictionary* fonts = PageResource(Page(), u"Font")) {

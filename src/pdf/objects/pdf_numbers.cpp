@@ -1,5 +1,6 @@
 #include "objects/pdf_numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -30,6 +31,10 @@ std::u16string FormatPdfGeneralReal(double value)
     if (!std::isfinite(value) || value == 0.0) {
         return u"0";
     }
+    // Readers hold reals as 32-bit floats: larger magnitudes become the largest one they can hold
+    // (FLT_MAX cut to 15 digits, so that the rounding below cannot carry it past FLT_MAX).
+    constexpr double kLargestReal = 3.40282346638528e38;
+    value = std::clamp(value, -kLargestReal, kLargestReal);
     // Round to 15 significant digits through the scientific form, then lay the digits out plainly:
     // to_chars is locale-independent, and the exponent never reaches the output.
     std::array<char, 40> buffer{};
@@ -59,6 +64,11 @@ std::u16string FormatPdfGeneralReal(double value)
     } else if (static_cast<std::size_t>(pointAt) >= digits.size()) {
         out += digits;
         out.append(static_cast<std::size_t>(pointAt) - digits.size(), '0');
+        // Bare digits of 2^31 or more would read as an integer past PDF's limits; the point keeps
+        // them a real.
+        if (pointAt > 10 || (pointAt == 10 && out.substr(negative ? 1 : 0) >= "2147483648")) {
+            out += ".0";
+        }
     } else {
         out += digits.substr(0, static_cast<std::size_t>(pointAt));
         out += '.';

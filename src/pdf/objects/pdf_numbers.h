@@ -10,7 +10,9 @@ namespace kel::pdf {
 std::u16string FormatPdfInteger(std::int64_t value);
 // The general format of TPdfReal: 15 significant digits, trailing zeros and point dropped, '.' as
 // separator (1.5 -> "1.5", 2.0 -> "2", -0.25 -> "-0.25"). Values that would need an exponent are
-// written in plain decimal instead; NaN and infinities, which PDF cannot hold, are written as 0.
+// written in plain decimal instead, with ".0" from 2^31 on so that readers keep them reals, and
+// magnitudes beyond a 32-bit float's range are clamped to it; NaN and infinities, which PDF cannot
+// hold, are written as 0.
 std::u16string FormatPdfGeneralReal(double value);
 // floor(value * 100 + 0.5) / 100 in the general format: at most two decimals, halves upward.
 std::u16string FormatPdfReal(double value);

@@ -108,7 +108,7 @@ int TPdfOutlineEntry::VisibleDescendants() const
 {
     int count = 0;
     for (const TPdfOutlineEntry* child = FFirst; child != nullptr; child = child->FNext) {
-        count += 1 + (child->FOpened ? child->VisibleDescendants() : 0);
+        count += 1 + (child->FOpened ? child->FVisibleDescendants : 0);
     }
     return count;
 }
@@ -128,6 +128,31 @@ void SetLink(TPdfDictionary& data, std::u16string_view key, const TPdfOutlineEnt
 
 void TPdfOutlineEntry::Save()
 {
+    // Children before parents (post-order), walked through the links rather than the call stack, so
+    // any depth saves; each entry's count is then summed from its children's counts in linear time.
+    TPdfOutlineEntry* entry = this;
+    while (entry->FFirst != nullptr) {
+        entry = entry->FFirst;
+    }
+    for (;;) {
+        entry->FVisibleDescendants = entry->VisibleDescendants();
+        entry->WriteEntry();
+        if (entry == this) {
+            break;
+        }
+        if (entry->FNext != nullptr) {
+            entry = entry->FNext;
+            while (entry->FFirst != nullptr) {
+                entry = entry->FFirst;
+            }
+        } else {
+            entry = entry->FParent;
+        }
+    }
+}
+
+void TPdfOutlineEntry::WriteEntry()
+{
     TPdfDictionary& data = *Data();
     data.AddItem(u"Title", std::make_unique<TPdfText>(FTitle));
     if (FDest != nullptr) {
@@ -142,24 +167,18 @@ void TPdfOutlineEntry::Save()
     SetLink(data, u"Last", FLast);
     if (FFirst != nullptr) {
         // Open entries count what they show; a closed one, negated, what it would show when opened.
-        data.AddNumberItem(u"Count", FOpened ? VisibleDescendants() : -VisibleDescendants());
+        data.AddNumberItem(u"Count", FOpened ? FVisibleDescendants : -FVisibleDescendants);
     } else {
         data.RemoveItem(u"Count");
     }
-    for (TPdfOutlineEntry* child = FFirst; child != nullptr; child = child->FNext) {
-        child->Save();
-    }
 }
 
-void TPdfOutlineRoot::Save()
+void TPdfOutlineRoot::WriteEntry()
 {
     TPdfDictionary& data = *Data();
     SetLink(data, u"First", First());
     SetLink(data, u"Last", Last());
     data.AddNumberItem(u"Count", VisibleDescendants());
-    for (TPdfOutlineEntry* child = First(); child != nullptr; child = child->Next()) {
-        child->Save();
-    }
 }
 
 } // namespace kel::pdf

@@ -73,13 +73,15 @@ public:
     void SetOpened(bool value) { FOpened = value; }
 
     // Writes Title, Dest, Parent, Prev, Next, First, Last and Count into the dictionaries of this
-    // entry and its descendants.
-    virtual void Save();
+    // entry and its descendants, at any depth and in time linear in their number.
+    void Save();
 
 protected:
     TPdfOutlineEntry(TPdfDoc& doc, TPdfDictionary& data, TPdfOutlineEntry* parent);
-    // Open descendants as PDF counts them.
+    // Open descendants as PDF counts them, from the children's counts of the save in progress.
     [[nodiscard]] int VisibleDescendants() const;
+    // Writes this entry's own dictionary; its children are already saved.
+    virtual void WriteEntry();
 
 private:
     TPdfDoc& FDoc;
@@ -91,13 +93,16 @@ private:
     std::u16string FTitle;
     TPdfDestination* FDest = nullptr;
     bool FOpened = false;
+    int FVisibleDescendants = 0; // set by Save, children before parents
 };
 
 // The root of the tree: Type /Outlines, First, Last and Count.
 class TPdfOutlineRoot final : public TPdfOutlineEntry {
 public:
     TPdfOutlineRoot(TPdfDoc& doc, TPdfDictionary& data) : TPdfOutlineEntry(doc, data, nullptr) {}
-    void Save() override;
+
+protected:
+    void WriteEntry() override;
 };
 
 } // namespace kel::pdf
