@@ -1,8 +1,12 @@
 #pragma once
 // Files that appear whole under their final name or not at all. The bytes go to a hidden
-// temporary in the destination's folder (same file system), which is then renamed into place;
-// a failure at any point removes the temporary and leaves the destination as it was.
-// Failures are std::system_error whose message names the file and carries the system's text.
+// temporary in the destination's folder (same file system), are synced to the disk, and the
+// temporary is then renamed into place, so that not even a crash of the system can leave a
+// truncated file under the name. A failure at any point removes the temporary and leaves the
+// destination as it was. Failures are std::system_error whose message names the file and
+// carries the system's text.
+
+#include "io/file_descriptor.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,10 +28,6 @@ public:
     void write(std::span<const std::uint8_t> bytes);
     void write(std::span<const std::span<const std::uint8_t>> pieces);
 
-    // For writers that produce the file themselves: the temporary's path. They may truncate or
-    // replace it; whatever is there at commit time is what gets published.
-    const std::filesystem::path& temporaryPath() const noexcept { return temporary_; }
-
     // Publishes the file under its destination, replacing an existing file there.
     void commit();
     // Publishes the file without ever replacing one: under the destination, or, when that name
@@ -36,11 +36,12 @@ public:
     std::filesystem::path commitUnderFreeName();
 
 private:
-    void closeForCommit();
+    void syncAndClose();
 
     std::filesystem::path destination_;
     std::filesystem::path temporary_;
-    int fd_ = -1;
+    FileDescriptor file_;
+    bool synced_ = false;
     bool committed_ = false;
 };
 
