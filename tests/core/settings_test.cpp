@@ -296,6 +296,31 @@ TEST(SaveIniFile, KeepsAByteOrderMarkAndUpdatesTheSectionBehindIt)
               "\xEF\xBB\xBF[kelsp]\nsall=2\nsw=0\nsreverse=0\nsclip=0\nshalf=0\nprintfile=0\nfilekind=0\n");
 }
 
+// kelsp.ini kept elsewhere and linked into ~/.config, private to its user: OK writes into the
+// kept file, and the link and the file's mode stay as they were.
+TEST(SaveIniFile, WritesThroughALinkAndKeepsThePermissions)
+{
+    const test::TempDir dir;
+    fs::create_directories(dir.path() / "dotfiles");
+    fs::create_directories(dir.path() / "config");
+    const fs::path kept = dir.path() / "dotfiles" / "kelsp.ini";
+    writeText(kept, "[kelsp]\nsall=1\n");
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("../dotfiles/kelsp.ini", dir.path() / "config" / "kelsp.ini");
+
+    CaptureSettings settings;
+    loadini(settings, dir.folder() + "config/");
+    EXPECT_EQ(settings.sall, 1);
+    settings.sall = 2;
+    saveini(settings, dir.folder() + "config/");
+
+    EXPECT_EQ(fs::read_symlink(dir.path() / "config" / "kelsp.ini"), "../dotfiles/kelsp.ini");
+    EXPECT_EQ(readText(kept), "[kelsp]\nsall=2\nsw=0\nsreverse=0\nsclip=0\nshalf=0\nprintfile=0\nfilekind=0\n");
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "dotfiles"), {}), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "config"), {}), 1) << "no temporary left";
+}
+
 TEST(SaveIniFile, FailuresAreSilentInSaveiniAndReportedByTheWriter)
 {
     const test::TempDir dir;

@@ -76,6 +76,29 @@ void syncFolder(const std::filesystem::path& folder) noexcept
         (void)::fsync(handle.get());
 }
 
+// The file that the new one replaces lends it its permissions and, where the system allows,
+// its owner and group: a private file stays private, a shared one stays shared.
+void takeOverAttributes(int fd, const std::filesystem::path& destination)
+{
+    struct stat old {};
+    if (::stat(destination.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        throwErrno(errno, "cannot write", destination);
+    bool sameOwner = now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+    if (!sameOwner) {
+        // Only a privileged process may give a file away; anyone may pass it to one of their groups.
+        sameOwner = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+        if (!sameOwner && now.st_gid != old.st_gid)
+            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    // Set-user and set-group bits only travel with the owner they belong to.
+    const mode_t mode = old.st_mode & (sameOwner ? 07777 : 01777);
+    if (::fchmod(fd, mode) != 0)
+        throwErrno(errno, "cannot write", destination);
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(std::filesystem::path destination)
@@ -158,6 +181,8 @@ void AtomicFile::syncAndClose()
 
 void AtomicFile::commit()
 {
+    if (file_.isOpen() && !committed_)
+        takeOverAttributes(file_.get(), destination_);
     syncAndClose();
     if (std::rename(temporary_.c_str(), destination_.c_str()) != 0)
         throwErrno(errno, "cannot write", destination_);
@@ -200,9 +225,27 @@ std::filesystem::path firstFreeName(const std::filesystem::path& path)
     }
 }
 
+std::filesystem::path followLinks(const std::filesystem::path& path)
+{
+    std::filesystem::path name = path;
+    for (int link = 0; link <= 40; ++link) {
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return name; // a link that points nowhere yet: the file is made where it points
+            throwErrno(errno, "cannot write", path);
+        }
+        if (!S_ISLNK(info.st_mode))
+            return name;
+        const std::filesystem::path target = std::filesystem::read_symlink(name);
+        name = target.is_absolute() ? target : name.parent_path() / target;
+    }
+    throwErrno(ELOOP, "cannot write", path);
+}
+
 void writeFileAtomically(const std::filesystem::path& destination, std::span<const std::uint8_t> bytes)
 {
-    AtomicFile file(destination);
+    AtomicFile file(followLinks(destination));
     file.write(bytes);
     file.commit();
 }

@@ -28,7 +28,8 @@ public:
     void write(std::span<const std::uint8_t> bytes);
     void write(std::span<const std::span<const std::uint8_t>> pieces);
 
-    // Publishes the file under its destination, replacing an existing file there.
+    // Publishes the file under its destination, replacing an existing file there, whose
+    // permissions, owner and group it keeps (owner and group as far as the system allows).
     void commit();
     // Publishes the file without ever replacing one: under the destination, or, when that name
     // is taken, the first free name of numberedName(destination, 2, 3, ...). Race-free: the name
@@ -52,7 +53,13 @@ std::filesystem::path numberedName(const std::filesystem::path& path, int n);
 // (for showing the name before the file is written; commitUnderFreeName decides in the end).
 std::filesystem::path firstFreeName(const std::filesystem::path& path);
 
-// Writes a whole file atomically, replacing an existing one.
+// The name that writing to `path` reaches: symbolic links are followed, relative ones from their
+// own folder, up to the last one, whose target need not exist yet. Throws std::system_error
+// (ELOOP for links in a circle).
+std::filesystem::path followLinks(const std::filesystem::path& path);
+
+// Writes a whole file atomically, replacing an existing one. A symbolic link at `destination`
+// stays: the file it leads to is the one replaced (or created).
 void writeFileAtomically(const std::filesystem::path& destination, std::span<const std::uint8_t> bytes);
 
 // Creates the folder and its parents when missing. Throws std::system_error.
