@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace kel {
 namespace {
@@ -137,6 +140,84 @@ TEST(LoadIniFile, UnreadableFileGivesDefaults)
     EXPECT_EQ(settings, CaptureSettings{});
 }
 
+// A reader that blocks or reads without end would hang the test instead of failing it: the alarm
+// ends the process after a bound far above what any of these cases needs.
+class HangGuard {
+public:
+    HangGuard() { ::alarm(30); }
+    ~HangGuard() { ::alarm(0); }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
+
+// "[kelsp]\nsall=3\n" filled up with comment lines to exactly `size` bytes.
+std::string iniOfSize(std::size_t size)
+{
+    std::string text = "[kelsp]\nsall=3\n";
+    const std::string comment = ";" + std::string(62, '-') + "\n";
+    while (text.size() + comment.size() <= size)
+        text += comment;
+    text += std::string(size - text.size(), '\n');
+    return text;
+}
+
+TEST(LoadIniFile, ASettingsFileUpToOneMebibyteIsRead)
+{
+    const test::TempDir dir;
+    writeText(dir.path() / "kelsp.ini", iniOfSize(std::size_t{1} << 20));
+    CaptureSettings settings = nonDefault();
+    loadini(settings, dir.folder());
+    EXPECT_EQ(settings, (CaptureSettings{3, 0, false, false, false, 0, 0}));
+}
+
+// Names that are there but are no settings file: loading gives the defaults at once, without
+// blocking or reading without end, and OK leaves them as they are.
+TEST(LoadIniFile, WhatIsNoSettingsFileGivesDefaultsAndIsNotReplaced)
+{
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::function<bool(const fs::path&)> unchanged;
+    } cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); },
+         [](const fs::path& p) { return fs::is_directory(p); }},
+        {"a pipe without writer", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         [](const fs::path& p) {
+             return fs::read_symlink(p) == "/dev/zero" && fs::is_character_file(p);
+         }},
+        {"a file one byte over 1 MiB", [](const fs::path& p) { writeText(p, iniOfSize((std::size_t{1} << 20) + 1)); },
+         [](const fs::path& p) { return fs::file_size(p) == (std::size_t{1} << 20) + 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempDir dir;
+        const fs::path ini = dir.path() / "kelsp.ini";
+        c.make(ini);
+        const HangGuard guard;
+        CaptureSettings settings = nonDefault();
+        loadini(settings, dir.folder());
+        EXPECT_EQ(settings, CaptureSettings{});
+        EXPECT_THROW(writeIniFile(nonDefault(), dir.folder()), std::system_error);
+        EXPECT_NO_THROW(saveini(nonDefault(), dir.folder()));
+        EXPECT_TRUE(c.unchanged(ini));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "no temporary left";
+    }
+}
+
+TEST(LoadIniFile, AFileWithoutReadRightsGivesDefaults)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    const test::TempDir dir;
+    writeText(dir.path() / "kelsp.ini", "[kelsp]\nsall=3\n");
+    fs::permissions(dir.path() / "kelsp.ini", fs::perms::none);
+    CaptureSettings settings = nonDefault();
+    loadini(settings, dir.folder());
+    EXPECT_EQ(settings, CaptureSettings{});
+}
+
 TEST(SaveIniFile, NewFileHasExactlyTheEightLines)
 {
     const test::TempDir dir;
@@ -213,6 +294,31 @@ TEST(SaveIniFile, KeepsAByteOrderMarkAndUpdatesTheSectionBehindIt)
     saveini(CaptureSettings{2, 0, false, false, false, 0, 0}, dir.folder());
     EXPECT_EQ(readText(dir.path() / "kelsp.ini"),
               "\xEF\xBB\xBF[kelsp]\nsall=2\nsw=0\nsreverse=0\nsclip=0\nshalf=0\nprintfile=0\nfilekind=0\n");
+}
+
+// kelsp.ini kept elsewhere and linked into ~/.config, private to its user: OK writes into the
+// kept file, and the link and the file's mode stay as they were.
+TEST(SaveIniFile, WritesThroughALinkAndKeepsThePermissions)
+{
+    const test::TempDir dir;
+    fs::create_directories(dir.path() / "dotfiles");
+    fs::create_directories(dir.path() / "config");
+    const fs::path kept = dir.path() / "dotfiles" / "kelsp.ini";
+    writeText(kept, "[kelsp]\nsall=1\n");
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("../dotfiles/kelsp.ini", dir.path() / "config" / "kelsp.ini");
+
+    CaptureSettings settings;
+    loadini(settings, dir.folder() + "config/");
+    EXPECT_EQ(settings.sall, 1);
+    settings.sall = 2;
+    saveini(settings, dir.folder() + "config/");
+
+    EXPECT_EQ(fs::read_symlink(dir.path() / "config" / "kelsp.ini"), "../dotfiles/kelsp.ini");
+    EXPECT_EQ(readText(kept), "[kelsp]\nsall=2\nsw=0\nsreverse=0\nsclip=0\nshalf=0\nprintfile=0\nfilekind=0\n");
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "dotfiles"), {}), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "config"), {}), 1) << "no temporary left";
 }
 
 TEST(SaveIniFile, FailuresAreSilentInSaveiniAndReportedByTheWriter)

@@ -7,20 +7,42 @@
 
 #include <optional>
 #include <span>
-#include <system_error>
 
 namespace kel {
 
 namespace {
 
-// An existing file that cannot be read gives every value its default, as the profile
-// functions do.
-std::optional<std::string> readTextForLoading(const std::string& path)
+// What a settings file may hold at most; anything larger is not one.
+constexpr std::size_t MaxIniFileBytes = std::size_t{1} << 20;
+
+CaptureSettings withValuesOf(CaptureSettings settings, const IniDocument& ini)
+{
+    for (const SettingDecl& decl : SettingsTable) {
+        const auto value = ini.value(IniSection, decl.key);
+        setSettingValue(settings, decl, value ? parseIniInteger(*value) : decl.defaultValue);
+    }
+    return settings;
+}
+
+CaptureSettings withDefaults(CaptureSettings settings) noexcept
+{
+    for (const SettingDecl& decl : SettingsTable)
+        setSettingValue(settings, decl, decl.defaultValue);
+    return settings;
+}
+
+// The settings as read from the file, or nullopt when there is no file. A file that cannot be
+// read as one (no rights, a folder, a pipe, a device, too large, out of memory) gives every value
+// its default, as the profile functions do for an unreadable file.
+std::optional<CaptureSettings> readSettings(const std::string& iniFolder, const CaptureSettings& current) noexcept
 {
     try {
-        return readFileIfExists(path);
-    } catch (const std::system_error&) {
-        return std::string();
+        const auto text = readFileIfExists(iniFilePath(iniFolder), MaxIniFileBytes);
+        if (!text)
+            return std::nullopt;
+        return withValuesOf(current, IniDocument(*text));
+    } catch (...) {
+        return withDefaults(current);
     }
 }
 
@@ -31,23 +53,17 @@ std::string iniFilePath(const std::string& iniFolder)
     return iniFolder + std::string(IniFileName);
 }
 
-void loadini(CaptureSettings& settings, const std::string& iniFolder)
+void loadini(CaptureSettings& settings, const std::string& iniFolder) noexcept
 {
-    const auto text = readTextForLoading(iniFilePath(iniFolder));
-    if (!text)
-        return;
-    const IniDocument ini(*text);
-    for (const SettingDecl& decl : SettingsTable) {
-        const auto value = ini.value(IniSection, decl.key);
-        setSettingValue(settings, decl, value ? parseIniInteger(*value) : decl.defaultValue);
-    }
+    if (const auto loaded = readSettings(iniFolder, settings))
+        settings = *loaded;
 }
 
 void writeIniFile(const CaptureSettings& settings, const std::string& iniFolder)
 {
     const std::string path = iniFilePath(iniFolder);
     // A file that exists but cannot be read is not replaced: its other contents would be lost.
-    IniDocument ini(readFileIfExists(path).value_or(std::string()));
+    IniDocument ini(readFileIfExists(path, MaxIniFileBytes).value_or(std::string()));
     for (const SettingDecl& decl : SettingsTable)
         ini.set(IniSection, decl.key, std::to_string(settingValue(settings, decl)));
     if (!iniFolder.empty())

@@ -15,12 +15,15 @@ inline constexpr std::string_view IniSection = "kelsp";
 std::string iniFilePath(const std::string& iniFolder);
 
 // When the file exists, reads the seven keys (a missing or malformed value reads as 0 / false);
-// when it does not, leaves every field unchanged.
-void loadini(CaptureSettings& settings, const std::string& iniFolder);
+// when it does not, leaves every field unchanged. A name that is no regular file (a pipe, a
+// device), a file over 1 MiB or one that cannot be read gives every field its default; nothing
+// blocks and nothing is thrown.
+void loadini(CaptureSettings& settings, const std::string& iniFolder) noexcept;
 
 // Writes the seven fields: Booleans as 1/0, integers in decimal, in table order. Keeps the
 // sections, keys and comments of an existing file that are not ours; creates the folder when
-// missing; replaces the file atomically. Throws std::system_error.
+// missing; replaces the file atomically. A name that is there but is no regular file of at most
+// 1 MiB that can be read is left as it is. Throws std::system_error.
 void writeIniFile(const CaptureSettings& settings, const std::string& iniFolder);
 
 // writeIniFile with every failure ignored: a settings file that cannot be written is not reported.

@@ -1,107 +1,84 @@
 #include "report/pdf_file_output.h"
 
 #include "document/pdf_doc.h"
+#include "io/atomic_file.h"
 #include "objects/pdf_streams.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <array>
+#include <cstdint>
 #include <filesystem>
-#include <random>
-#include <system_error>
+#include <span>
+#include <stdexcept>
+#include <vector>
 
 namespace kel::pdf {
 namespace {
 
-[[noreturn]] void ThrowFileError(int error, const char* what, const std::string& fileName)
-{
-    throw std::system_error(error, std::generic_category(), std::string(what) + " " + fileName);
-}
-
-// A stdio file as the document's output; every failure reports the system's error.
-class TPdfFileOutputStream final : public TPdfOutputStream {
+// The document's bytes on their way into an atomic file.
+class TPdfAtomicFileStream final : public TPdfOutputStream {
 public:
-    TPdfFileOutputStream(std::FILE* file, const std::string& fileName) : FFile(file), FFileName(fileName) {}
+    explicit TPdfAtomicFileStream(AtomicFile& file) : FFile(file) { FPending.reserve(kGatherLimit); }
 
     void WriteBuffer(const void* data, std::size_t size) override
     {
-        if (size != 0 && std::fwrite(data, 1, size, FFile) != size) {
-            ThrowFileError(errno, "cannot write", FFileName);
+        const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data), size);
+        if (FPending.size() + size <= kGatherLimit) {
+            FPending.insert(FPending.end(), bytes.begin(), bytes.end());
+            return;
         }
+        if (size < kGatherLimit) {
+            Flush();
+            FPending.insert(FPending.end(), bytes.begin(), bytes.end());
+            return;
+        }
+        const std::array<std::span<const std::uint8_t>, 2> pieces{std::span<const std::uint8_t>(FPending), bytes};
+        FFile.write(pieces);
+        FWritten += FPending.size() + size;
+        FPending.clear();
     }
 
+    // The document writes from the start of a fresh file; rewinding after bytes went out is
+    // refused, as the file cannot be shortened.
     void Rewind() override
     {
-        if (std::fseek(FFile, 0, SEEK_SET) != 0) {
-            ThrowFileError(errno, "cannot write", FFileName);
+        if (FWritten != 0) {
+            throw std::logic_error("TPdfAtomicFileStream --cannot rewind a file already written.");
         }
+        FPending.clear();
+    }
+
+    void Flush()
+    {
+        if (FPending.empty()) {
+            return;
+        }
+        FFile.write(FPending);
+        FWritten += FPending.size();
+        FPending.clear();
     }
 
 private:
-    std::FILE* FFile;
-    const std::string& FFileName;
-};
+    static constexpr std::size_t kGatherLimit = 64 * 1024;
 
-// The temporary: a hidden name beside the target, created exclusively so nothing else is touched.
-struct TemporaryFile {
-    std::filesystem::path path;
-    std::FILE* file = nullptr;
-
-    TemporaryFile(const std::filesystem::path& target, const std::string& fileName)
-    {
-        std::random_device entropy;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            path = target.parent_path()
-                / ("." + target.filename().string() + "." + std::to_string(entropy() % 1000000000U) + ".tmp");
-            file = std::fopen(path.c_str(), "wbx");
-            if (file != nullptr) {
-                return;
-            }
-            if (errno != EEXIST) {
-                ThrowFileError(errno, "cannot create", fileName);
-            }
-        }
-        ThrowFileError(EEXIST, "cannot create", fileName);
-    }
-
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    // Closes; the error of the final flush counts as a write error.
-    void Close(const std::string& fileName)
-    {
-        std::FILE* closing = file;
-        file = nullptr;
-        if (std::fclose(closing) != 0) {
-            ThrowFileError(errno, "cannot write", fileName);
-        }
-    }
-
-    ~TemporaryFile()
-    {
-        if (file != nullptr) {
-            std::fclose(file);
-        }
-        if (!path.empty()) {
-            std::remove(path.c_str());
-        }
-    }
+    AtomicFile& FFile;
+    std::vector<std::uint8_t> FPending;
+    std::uint64_t FWritten = 0;
 };
 
 } // namespace
 
+void SavePdfToAtomicFile(TPdfDoc& doc, AtomicFile& file)
+{
+    TPdfAtomicFileStream output(file);
+    doc.SaveToStream(output);
+    output.Flush();
+}
+
 void SavePdfFileAtomically(const std::string& fileName, TPdfDoc& doc)
 {
-    const std::filesystem::path target(fileName);
-    TemporaryFile temporary(target, fileName);
-    // The many small syntax writes are gathered; the picture's data goes out in large pieces.
-    std::setvbuf(temporary.file, nullptr, _IOFBF, 1 << 16);
-    TPdfFileOutputStream output(temporary.file, fileName);
-    doc.SaveToStream(output);
-    temporary.Close(fileName);
-    if (std::rename(temporary.path.c_str(), target.c_str()) != 0) {
-        ThrowFileError(errno, "cannot write", fileName);
-    }
-    temporary.path.clear();
+    AtomicFile file{std::filesystem::path(fileName)};
+    SavePdfToAtomicFile(doc, file);
+    file.commit();
 }
 
 } // namespace kel::pdf

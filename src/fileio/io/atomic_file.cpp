@@ -33,15 +33,15 @@ std::string randomSuffix()
 
 // Opens a new hidden file beside the destination. Created with O_EXCL under a random name so
 // that it can never be someone else's file; mode 0666 lets the umask decide as for any new file.
-int createTemporary(const std::filesystem::path& destination, std::filesystem::path& temporary)
+FileDescriptor createTemporary(const std::filesystem::path& destination, std::filesystem::path& temporary)
 {
     const std::filesystem::path folder = destination.parent_path();
     const std::string base = "." + destination.filename().string() + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folder / (base + randomSuffix() + ".tmp");
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return fd;
+        FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (file.isOpen())
+            return file;
         if (errno != EEXIST)
             throwErrno(errno, "cannot create", destination);
     }
@@ -67,17 +67,48 @@ bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::p
     return true;
 }
 
+// Makes a rename into `folder` durable. Best effort: the file is in place by then either way.
+void syncFolder(const std::filesystem::path& folder) noexcept
+{
+    const FileDescriptor handle(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.isOpen())
+        (void)::fsync(handle.get());
+}
+
+// The file that the new one replaces lends it its permissions and, where the system allows,
+// its owner and group: a private file stays private, a shared one stays shared.
+void takeOverAttributes(int fd, const std::filesystem::path& destination)
+{
+    struct stat old {};
+    if (::stat(destination.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        throwErrno(errno, "cannot write", destination);
+    bool sameOwner = now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+    if (!sameOwner) {
+        // Only a privileged process may give a file away; anyone may pass it to one of their groups.
+        sameOwner = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+        if (!sameOwner && now.st_gid != old.st_gid)
+            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    // Set-user and set-group bits only travel with the owner they belong to.
+    const mode_t mode = old.st_mode & (sameOwner ? 07777 : 01777);
+    if (::fchmod(fd, mode) != 0)
+        throwErrno(errno, "cannot write", destination);
+}
+
 } // namespace
 
-AtomicFile::AtomicFile(std::filesystem::path destination) : destination_(std::move(destination))
+AtomicFile::AtomicFile(std::filesystem::path destination)
+    : destination_(std::move(destination)), file_(createTemporary(destination_, temporary_))
 {
-    fd_ = createTemporary(destination_, temporary_);
 }
 
 AtomicFile::~AtomicFile()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    (void)file_.close();
     if (!committed_)
         ::unlink(temporary_.c_str());
 }
@@ -90,7 +121,7 @@ void AtomicFile::write(std::span<const std::uint8_t> bytes)
 
 void AtomicFile::write(std::span<const std::span<const std::uint8_t>> pieces)
 {
-    if (fd_ < 0)
+    if (!file_.isOpen())
         throwErrno(EBADF, "cannot write", destination_);
     std::vector<iovec> vectors;
     vectors.reserve(std::min<std::size_t>(pieces.size(), IOV_MAX));
@@ -105,7 +136,7 @@ void AtomicFile::write(std::span<const std::span<const std::uint8_t>> pieces)
         std::size_t first = 0;
         while (first < vectors.size()) {
             const int count = static_cast<int>(std::min<std::size_t>(vectors.size() - first, IOV_MAX));
-            const ssize_t written = ::writev(fd_, vectors.data() + first, count);
+            const ssize_t written = ::writev(file_.get(), vectors.data() + first, count);
             if (written < 0) {
                 if (errno == EINTR)
                     continue;
@@ -122,32 +153,51 @@ void AtomicFile::write(std::span<const std::span<const std::uint8_t>> pieces)
     }
 }
 
-void AtomicFile::closeForCommit()
+// The data reaches the disk before the rename publishes it: otherwise a crash soon after could
+// leave the name on an empty or partial file. fsync and close are also where a full or network
+// file system reports a write error it deferred.
+void AtomicFile::syncAndClose()
 {
     if (committed_)
         throwErrno(EALREADY, "cannot write", destination_);
-    // close() is where a network or full file system may report a deferred write error.
-    const int fd = fd_;
-    fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
+    if (synced_)
+        return; // an earlier commit got this far and then failed to rename
+    if (!file_.isOpen())
+        throwErrno(EBADF, "cannot write", destination_); // an earlier sync failed: the data may be lost
+    while (::fsync(file_.get()) != 0) {
+        if (errno == EINTR)
+            continue;
+        // A file system that cannot sync at all is no reason to lose the file.
+        if (errno == EINVAL || errno == ENOTSUP || errno == ENOSYS)
+            break;
+        const int error = errno;
+        (void)file_.close();
+        throwErrno(error, "cannot write", destination_);
+    }
+    if (file_.close() != 0 && errno != EINTR)
         throwErrno(errno, "cannot write", destination_);
+    synced_ = true;
 }
 
 void AtomicFile::commit()
 {
-    closeForCommit();
+    if (file_.isOpen() && !committed_)
+        takeOverAttributes(file_.get(), destination_);
+    syncAndClose();
     if (std::rename(temporary_.c_str(), destination_.c_str()) != 0)
         throwErrno(errno, "cannot write", destination_);
     committed_ = true;
+    syncFolder(destination_.parent_path());
 }
 
 std::filesystem::path AtomicFile::commitUnderFreeName()
 {
-    closeForCommit();
+    syncAndClose();
     for (int n = 1; n < 100000; ++n) {
         std::filesystem::path candidate = numberedName(destination_, n);
         if (renameNoReplace(temporary_, candidate)) {
             committed_ = true;
+            syncFolder(candidate.parent_path());
             return candidate;
         }
     }
@@ -175,9 +225,27 @@ std::filesystem::path firstFreeName(const std::filesystem::path& path)
     }
 }
 
+std::filesystem::path followLinks(const std::filesystem::path& path)
+{
+    std::filesystem::path name = path;
+    for (int link = 0; link <= 40; ++link) {
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return name; // a link that points nowhere yet: the file is made where it points
+            throwErrno(errno, "cannot write", path);
+        }
+        if (!S_ISLNK(info.st_mode))
+            return name;
+        const std::filesystem::path target = std::filesystem::read_symlink(name);
+        name = target.is_absolute() ? target : name.parent_path() / target;
+    }
+    throwErrno(ELOOP, "cannot write", path);
+}
+
 void writeFileAtomically(const std::filesystem::path& destination, std::span<const std::uint8_t> bytes)
 {
-    AtomicFile file(destination);
+    AtomicFile file(followLinks(destination));
     file.write(bytes);
     file.commit();
 }

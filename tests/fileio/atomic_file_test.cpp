@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -124,6 +125,97 @@ TEST(AtomicFile, ReadOnlyFolderFails)
     EXPECT_THROW(writeFileAtomically(dir.path() / "x", bytesOf("x")), std::system_error);
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+fs::perms permissionsOf(const fs::path& path)
+{
+    return fs::status(path).permissions();
+}
+
+TEST(AtomicFile, AReplacedFileKeepsItsPermissions)
+{
+    const fs::perms modes[] = {
+        fs::perms::owner_read | fs::perms::owner_write,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read,
+        fs::perms::owner_read,
+    };
+    for (const fs::perms mode : modes) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const test::TempDir dir;
+        const fs::path file = dir.path() / "kelsp.ini";
+        writeFileAtomically(file, bytesOf("earlier"));
+        fs::permissions(file, mode);
+        writeFileAtomically(file, bytesOf("later"));
+        EXPECT_EQ(permissionsOf(file), mode);
+        EXPECT_EQ(test::readFile(file), bytesOf("later"));
+    }
+}
+
+TEST(AtomicFile, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to someone else";
+    const test::TempDir dir;
+    const fs::path file = dir.path() / "kelsp.ini";
+    writeFileAtomically(file, bytesOf("earlier"));
+    ASSERT_EQ(::chown(file.c_str(), 4242, 4343), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 02640), 0);
+    writeFileAtomically(file, bytesOf("later"));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4242u);
+    EXPECT_EQ(info.st_gid, 4343u);
+    EXPECT_EQ(info.st_mode & 07777, 02640u);
+}
+
+// A file kept elsewhere and linked into place, as dotfile managers do: the link stays a link,
+// the file it leads to gets the bytes, and no temporary is left in either folder.
+TEST(AtomicFile, WritingThroughALinkReplacesWhatItLeadsTo)
+{
+    const test::TempDir dir;
+    fs::create_directories(dir.path() / "dotfiles");
+    fs::create_directories(dir.path() / "config");
+    const fs::path kept = dir.path() / "dotfiles" / "kelsp.ini";
+    const fs::path link = dir.path() / "config" / "kelsp.ini";
+    writeFileAtomically(kept, bytesOf("earlier"));
+    fs::create_symlink("../dotfiles/kelsp.ini", link);
+    writeFileAtomically(link, bytesOf("later"));
+    EXPECT_EQ(fs::read_symlink(link), "../dotfiles/kelsp.ini");
+    EXPECT_EQ(test::readFile(kept), bytesOf("later"));
+    EXPECT_EQ(namesIn(dir.path() / "dotfiles"), std::set<std::string>{"kelsp.ini"});
+    EXPECT_EQ(namesIn(dir.path() / "config"), std::set<std::string>{"kelsp.ini"});
+}
+
+TEST(FollowLinks, Table)
+{
+    const test::TempDir dir;
+    const fs::path d = dir.path();
+    fs::create_directories(d / "a" / "b");
+    writeFileAtomically(d / "a" / "b" / "file", bytesOf("x"));
+    fs::create_symlink("b/file", d / "a" / "relative");         // relative to its own folder
+    fs::create_symlink(d / "a" / "relative", d / "absolute");   // a chain of two
+    fs::create_symlink("../a/b/missing", d / "a" / "dangling"); // nothing there yet
+    fs::create_symlink("circle2", d / "circle1");
+    fs::create_symlink("circle1", d / "circle2");
+    const struct {
+        fs::path path;
+        fs::path expected;
+    } cases[] = {
+        {d / "a" / "b" / "file", d / "a" / "b" / "file"},
+        {d / "nothing", d / "nothing"},
+        {d / "a" / "relative", d / "a" / "b" / "file"},
+        {d / "absolute", d / "a" / "b" / "file"},
+        {d / "a" / "dangling", d / "a" / "b" / "missing"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(followLinks(c.path).lexically_normal(), c.expected) << c.path;
+    try {
+        (void)followLinks(d / "circle1");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::too_many_symbolic_link_levels);
+    }
 }
 
 TEST(NumberedName, Table)
