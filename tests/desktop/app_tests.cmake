@@ -7,3 +7,4 @@ kel_desktop_test(desktop_app_settings ${CMAKE_CURRENT_LIST_DIR}/app_settings_tes
 kel_desktop_test(desktop_app_capture ${CMAKE_CURRENT_LIST_DIR}/app_capture_test.sh TIMEOUT 120)
 kel_desktop_test(desktop_app_lifecycle ${CMAKE_CURRENT_LIST_DIR}/app_lifecycle_test.sh TIMEOUT 120)
 kel_desktop_test(desktop_app_no_printer ${CMAKE_CURRENT_LIST_DIR}/app_no_printer_test.sh TIMEOUT 120)
+kel_desktop_test(desktop_app_error_storm ${CMAKE_CURRENT_LIST_DIR}/app_error_storm_test.sh TIMEOUT 120)
