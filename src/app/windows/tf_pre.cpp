@@ -2,12 +2,11 @@
 
 #include "windows/elided_path.h"
 #include "windows/preview_geometry.h"
+#include "windows/screen_placement.h"
 #include "windows/window_font.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QScreen>
 
 namespace kel::app {
 
@@ -73,12 +72,7 @@ void TF_Pre::setSaveFilePath(const QString& path)
 
 void TF_Pre::centreOnScreen()
 {
-    const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    if (where == nullptr)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(where->geometry().center());
-    move(frame.topLeft());
+    centreOnScreenUnderPointer(*this);
 }
 
 } // namespace kel::app

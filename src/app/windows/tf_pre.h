@@ -24,7 +24,7 @@ public:
     // The path in L_SaveFilePath, elided to its width so that the file name always shows; the
     // whole path is its tool tip.
     void setSaveFilePath(const QString& path);
-    // Places the window in the middle of its screen.
+    // Places the window in the middle of the screen under the pointer, where the user works.
     void centreOnScreen();
 
     QLabel* label1() const { return Label1; }
