@@ -5,7 +5,9 @@
 #include "ports/capture_image.h"
 #include "ports/qt_clipboard.h"
 #include "ports/qt_preview_window.h"
+#include "windows/elided_path.h"
 #include "windows/preview_geometry.h"
+#include "windows/window_font.h"
 #include "windows/tf_pre.h"
 
 #include <QClipboard>
@@ -128,6 +130,69 @@ TEST(PreviewWindowTest, ShowsTheCaptureAndPathThenHides)
     EXPECT_EQ(window.image1()->pixmap().size(), QSize(30, 20));
     EXPECT_EQ(window.image1()->pixmap().toImage().pixelColor(3, 4), test::patternColour(3, 4));
     EXPECT_TRUE(window.saveFilePath()->text().isEmpty());
+}
+
+// A path over about 60 characters used to run past the window's edge, losing the file name.
+TEST(PreviewWindowTest, ALongPathKeepsItsFileNameInViewWithTheWholePathAsToolTip)
+{
+    const QString name = QStringLiteral("20261215-142301.jpg");
+    const QString paths[] = {
+        QStringLiteral("/home/a-user-with-a-rather-long-login-name/Documents/Kel Pictavo Files/") + name,
+        QStringLiteral("/home/山田太郎/ドキュメント/プロジェクト/二〇二六年の資料/Kel Pictavo Files/") + name,
+        QStringLiteral("/srv/") + QString(300, QLatin1Char('x')) + QStringLiteral("/Kel Pictavo Files/") + name,
+    };
+    TF_Pre window;
+    const QLabel& label = *window.saveFilePath();
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        window.setSaveFilePath(path);
+        EXPECT_TRUE(label.text().endsWith(QLatin1Char('/') + name)) << label.text().toStdString();
+        EXPECT_TRUE(label.text().contains(QChar(0x2026))); // the ellipsis stands for the folder's middle
+        EXPECT_TRUE(label.text().startsWith(path.left(4)));
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width());
+        EXPECT_LE(label.geometry().right(), window.image1()->geometry().right()); // inside the window
+        EXPECT_EQ(label.toolTip(), path);
+    }
+    // A path that fits is shown whole.
+    window.setSaveFilePath(QStringLiteral("/home/u/Documents/Kel Pictavo Files/") + name);
+    EXPECT_EQ(label.text(), QStringLiteral("/home/u/Documents/Kel Pictavo Files/") + name);
+    EXPECT_EQ(label.toolTip(), label.text());
+    window.setSaveFilePath(QString());
+    EXPECT_TRUE(label.text().isEmpty());
+    EXPECT_TRUE(label.toolTip().isEmpty());
+}
+
+TEST(ElidedPath, TheFileNameStaysWholeUnlessItAloneIsTooWide)
+{
+    const QFontMetrics metrics(windowFont(12));
+    const QString name = QStringLiteral("/20261215-142301.jpg");
+    const int nameWidth = metrics.horizontalAdvance(name);
+    const QString folder = QStringLiteral("/home/someone/Documents/Kel Pictavo Files");
+    struct Case {
+        QString path;
+        int width;
+        bool nameWhole;
+    };
+    const Case cases[] = {
+        {folder + name, metrics.horizontalAdvance(folder + name), true}, // fits exactly: unchanged
+        {folder + name, nameWidth + 40, true},
+        {folder + name, nameWidth + 1, true}, // no room for the folder at all
+        {folder + name, nameWidth / 2, false},
+        {QStringLiteral("no-folder-") + QString(80, QLatin1Char('y')), 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const QString shown = elidedPath(c.path, metrics, c.width);
+        EXPECT_LE(metrics.horizontalAdvance(shown), c.width) << shown.toStdString();
+        if (metrics.horizontalAdvance(c.path) <= c.width) {
+            EXPECT_EQ(shown, c.path);
+        }
+        if (c.nameWhole) {
+            EXPECT_TRUE(shown.endsWith(name)) << shown.toStdString();
+        } else {
+            EXPECT_FALSE(shown.isEmpty());
+        }
+    }
 }
 
 TEST(PreviewWindowTest, AVeryLargeCaptureIsShrunkToTheBox)

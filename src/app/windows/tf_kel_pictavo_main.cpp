@@ -2,6 +2,7 @@
 
 #include "tray/menu_actions.h"
 #include "windows/radio_group.h"
+#include "windows/screen_placement.h"
 #include "windows/window_font.h"
 
 #include "hotkeys/hotkey_table.h"
@@ -17,6 +18,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
@@ -204,6 +206,15 @@ bool TF_KelPictavoMain::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
+}
+
+void TF_KelPictavoMain::showEvent(QShowEvent* event)
+{
+    // Sent before the window is mapped, so it appears in its place; a restore from the task bar
+    // (spontaneous) leaves it where the user put it.
+    if (!event->spontaneous())
+        centreOnScreenUnderPointer(*this);
+    QWidget::showEvent(event);
 }
 
 void TF_KelPictavoMain::closeEvent(QCloseEvent* event)

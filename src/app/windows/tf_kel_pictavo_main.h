@@ -79,6 +79,8 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Each opening centres the window on the screen under the pointer, where the tray menu was used.
+    void showEvent(QShowEvent* event) override;
 
 private:
     CaptureSettings& settings_;

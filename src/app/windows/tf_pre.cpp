@@ -1,12 +1,12 @@
 #include "windows/tf_pre.h"
 
+#include "windows/elided_path.h"
 #include "windows/preview_geometry.h"
+#include "windows/screen_placement.h"
 #include "windows/window_font.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QScreen>
 
 namespace kel::app {
 
@@ -38,7 +38,7 @@ TF_Pre::TF_Pre(QWidget* parent)
     // The path lies over the picture box, as on the original form; it stays readable above it.
     L_SaveFilePath->setObjectName(QStringLiteral("L_SaveFilePath"));
     L_SaveFilePath->setFont(windowFont(12));
-    L_SaveFilePath->move(24, 368);
+    L_SaveFilePath->setGeometry(24, 368, PathWidth, L_SaveFilePath->fontMetrics().height());
     L_SaveFilePath->raise();
 }
 
@@ -65,18 +65,14 @@ void TF_Pre::setPicture(const QImage& picture)
 
 void TF_Pre::setSaveFilePath(const QString& path)
 {
-    L_SaveFilePath->setText(path);
-    L_SaveFilePath->adjustSize();
+    // A long folder would push the file name past the window's edge: the folder gives way.
+    L_SaveFilePath->setText(elidedPath(path, L_SaveFilePath->fontMetrics(), L_SaveFilePath->contentsRect().width()));
+    L_SaveFilePath->setToolTip(path);
 }
 
 void TF_Pre::centreOnScreen()
 {
-    const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    if (where == nullptr)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(where->geometry().center());
-    move(frame.topLeft());
+    centreOnScreenUnderPointer(*this);
 }
 
 } // namespace kel::app

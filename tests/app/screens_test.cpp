@@ -1,0 +1,115 @@
+// With two monitors, the preview and the settings window open on the screen under the pointer
+// (where the tray menu or the hot key was used), not on the primary one.
+
+#include "support/fake_key_grabber.h"
+
+#include "ports/qt_preview_window.h"
+#include "tray/menu_actions.h"
+#include "windows/screen_placement.h"
+#include "windows/tf_kel_pictavo_main.h"
+#include "windows/tf_pre.h"
+
+#include "hotkeys/hotkey_table.h"
+#include "settings/capture_settings.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kel::app {
+namespace {
+
+class TwoScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        ASSERT_EQ(screens.size(), 2) << "the offscreen platform did not take the two-screen configuration";
+        primary = QGuiApplication::primaryScreen();
+        second = screens[0] == primary ? screens[1] : screens[0];
+        ASSERT_EQ(second->geometry(), QRect(1920, 0, 1280, 1024));
+    }
+
+    // The window's middle lies within a few pixels (the frame unknown before the first showing) of
+    // the middle of `screen`.
+    static void expectCentredOn(const QWidget& window, const QScreen& screen)
+    {
+        const QPoint offCentre = window.frameGeometry().center() - screen.availableGeometry().center();
+        const QSize frame = window.frameGeometry().size() - window.size();
+        EXPECT_LE(std::abs(offCentre.x()), frame.width() / 2 + 1) << window.frameGeometry().x();
+        EXPECT_LE(std::abs(offCentre.y()), frame.height() / 2 + 1) << window.frameGeometry().y();
+        EXPECT_EQ(window.screen(), &screen);
+    }
+
+    QScreen* primary = nullptr;
+    QScreen* second = nullptr;
+};
+
+TEST_F(TwoScreensTest, ThePointerChoosesTheScreen)
+{
+    struct Case {
+        QPoint pointer;
+        bool onSecond;
+    };
+    const Case cases[] = {{{2500, 500}, true}, {{1920, 0}, true}, {{3199, 1023}, true},
+                          {{100, 100}, false}, {{1919, 1079}, false},
+                          {{2500, 1050}, false}}; // below the shorter second screen: on no screen
+    for (const Case& c : cases) {
+        QCursor::setPos(c.pointer);
+        ASSERT_EQ(QCursor::pos(), c.pointer);
+        EXPECT_EQ(screenUnderPointer(), c.onSecond ? second : primary) << c.pointer.x() << "," << c.pointer.y();
+    }
+}
+
+TEST_F(TwoScreensTest, ThePreviewOpensOnTheScreenUnderThePointer)
+{
+    TF_Pre window;
+    QtPreviewWindow preview(window);
+    QCursor::setPos(2500, 500);
+    preview.showOnTop();
+    expectCentredOn(window, *second);
+    preview.hide();
+
+    // The next capture, with the pointer back on the primary screen, shows it there.
+    QCursor::setPos(300, 300);
+    preview.showOnTop();
+    expectCentredOn(window, *primary);
+    preview.hide();
+}
+
+TEST_F(TwoScreensTest, TheSettingsWindowOpensOnTheScreenUnderThePointer)
+{
+    QTemporaryDir home;
+    CaptureSettings settings;
+    HotKeyBindings bindings;
+    test::FakeKeyGrabber grabber;
+    MenuActions actions;
+    QPrinter printer;
+    TF_KelPictavoMain window(settings, bindings, grabber, home.path().toStdString() + "/", home.path().toStdString() + "/",
+                             actions, printer);
+
+    QCursor::setPos(3000, 900); // the tray menu on the second screen
+    window.show();
+    expectCentredOn(window, *second);
+
+    // Shown again while open, it stays where it is.
+    const QPoint where = window.pos();
+    QCursor::setPos(200, 200);
+    window.show();
+    EXPECT_EQ(window.pos(), where);
+    window.hide();
+
+    // Opened again from the primary screen, it comes there.
+    window.show();
+    expectCentredOn(window, *primary);
+    window.hide();
+}
+
+} // namespace
+} // namespace kel::app
