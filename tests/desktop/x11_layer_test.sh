@@ -52,11 +52,11 @@ if [ "$MODE" = wm ]; then
 
   press Print
   wait_line "$R/a.log" '^hotkey 101 '
+  press Print   # at once, while the first capture still pumps events, however slow the checks below
+  check "a key during a capture is dropped" wait_line "$R/a.log" '^busy 101'
   check "Print captures the whole screen" test "$(rect_of a 101 1)" = "0 0 1920 1080"
   check "the capture holds the screen's pixels" same_pixels "$(capture_of a 101 1)" "$R/root.ppm"
   segments_after_first=$(probe_segments "$a_pid")
-  press Print   # while the first capture still pumps events
-  check "a key during a capture is dropped" wait_line "$R/a.log" '^busy 101'
   wait_line "$R/a.log" '^done 101'
   press Print
   check "the next key after the capture works" wait_for 5 count_is a '^hotkey 101' 2
