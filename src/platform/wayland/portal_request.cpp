@@ -1,6 +1,7 @@
 #include "wayland/portal_request.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -28,14 +29,14 @@ std::runtime_error portalFailure(const QString& what)
 bool connectResponse(const QDBusConnection& bus, const QString& path, ResponseCatcher& catcher)
 {
     QDBusConnection connection(bus);
-    return connection.connect(PortalService, path, RequestInterface, QStringLiteral("Response"), &catcher,
+    return connection.connect(QString(), path, RequestInterface, QStringLiteral("Response"), &catcher,
                               SLOT(onResponse(uint, QVariantMap)));
 }
 
 void disconnectResponse(const QDBusConnection& bus, const QString& path, ResponseCatcher& catcher)
 {
     QDBusConnection connection(bus);
-    connection.disconnect(PortalService, path, RequestInterface, QStringLiteral("Response"), &catcher,
+    connection.disconnect(QString(), path, RequestInterface, QStringLiteral("Response"), &catcher,
                           SLOT(onResponse(uint, QVariantMap)));
 }
 
@@ -43,7 +44,10 @@ void disconnectResponse(const QDBusConnection& bus, const QString& path, Respons
 
 void ResponseCatcher::onResponse(uint response, const QVariantMap& results)
 {
-    if (answered)
+    if (answered || !calledFromDBus())
+        return;
+    const QString owner = bus_.interface()->serviceOwner(PortalService);
+    if (message().service() != owner)
         return;
     answered = true;
     answer = {response, results};
@@ -69,7 +73,7 @@ PortalAnswer callPortal(const QDBusConnection& bus, const PortalCall& call, std:
         throw portalFailure(QStringLiteral("cannot be reached: there is no session bus"));
     const QString token = newHandleToken();
     QString path = requestPath(bus, token);
-    ResponseCatcher catcher;
+    ResponseCatcher catcher(bus);
     if (!connectResponse(bus, path, catcher))
         throw portalFailure(QStringLiteral("cannot be reached: the answer cannot be subscribed to"));
 

@@ -4,12 +4,14 @@
 // that comes at once is not lost; the wait has a time limit and runs a local event loop.
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <chrono>
+#include <utility>
 
 namespace kel::wayland {
 
@@ -42,16 +44,22 @@ QString requestPath(const QDBusConnection& bus, const QString& token);
 // A portal interface's version property; 0 when the portal does not offer the interface.
 uint portalInterfaceVersion(const QDBusConnection& bus, const QString& interface, std::chrono::milliseconds limit);
 
-// Receives one Response signal (QtDBus delivers signals to slots only).
-class ResponseCatcher final : public QObject {
+// Receives one Response signal (QtDBus delivers signals to slots only). It listens to any sender
+// and checks itself that the signal comes from the portal: QtDBus learns of a new owner of the
+// portal's name (one that D-Bus has just started) too late to match its first signal.
+class ResponseCatcher final : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
+    explicit ResponseCatcher(QDBusConnection bus) : bus_(std::move(bus)) {}
     bool answered = false;
     PortalAnswer answer;
 signals:
     void arrived();
 public slots:
     void onResponse(uint response, const QVariantMap& results);
+
+private:
+    QDBusConnection bus_;
 };
 
 } // namespace kel::wayland

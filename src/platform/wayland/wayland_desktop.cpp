@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <QThread>
 
 namespace kel::wayland {
 
@@ -26,8 +27,7 @@ WaylandDesktop::WaylandDesktop(HotKeyCallback onHotKey)
     const QDBusConnection bus = QDBusConnection::sessionBus();
     busConnected_ = bus.isConnected();
     screen_ = std::make_unique<WaylandScreenSource>(bus, qEnvironmentVariable("SWAYSOCK"), PortalLimit);
-    // Asked once at start: the first call also starts the portal, so the first capture is quicker.
-    screenshotOffered_ = busConnected_ && portalOffersScreenshot(bus, PortalLimit);
+    // The first question starts the portal, so that the first capture does not wait for it.
     if (busConnected_ && PortalShortcuts::offered(bus, PortalLimit))
         shortcuts_ = std::make_unique<PortalShortcuts>(bus, std::move(onHotKey), PortalLimit);
     else
@@ -53,6 +53,22 @@ Clipboard* WaylandDesktop::clipboard() noexcept
     return clipboard_.get();
 }
 
+bool WaylandDesktop::canCapture() const noexcept
+{
+    if (!screenshotOffered_) {
+        // A portal still starting its back ends may not offer the interface yet: asked again
+        // a little later before the answer counts.
+        bool offered = false;
+        for (int attempt = 0; busConnected_ && !offered && attempt < 3; ++attempt) {
+            if (attempt > 0)
+                QThread::msleep(300);
+            offered = portalOffersScreenshot(QDBusConnection::sessionBus(), PortalLimit);
+        }
+        screenshotOffered_ = offered;
+    }
+    return *screenshotOffered_;
+}
+
 HotKeyState WaylandDesktop::hotKeyState(int id) const noexcept
 {
     if (shortcuts_ && shortcuts_->inForce(id))
@@ -64,7 +80,7 @@ std::string WaylandDesktop::whyNot() const
 {
     if (!busConnected_)
         return "there is no session bus to reach the desktop portal";
-    if (!screenshotOffered_)
+    if (!canCapture())
         return "the desktop portal (xdg-desktop-portal) offers no Screenshot interface in this session";
     return {};
 }

@@ -29,7 +29,8 @@ public:
     KeyGrabber& keyGrabber() noexcept override;
     ScreenSource& screenSource() noexcept override;
     Clipboard* clipboard() noexcept override;
-    bool canCapture() const noexcept override { return screenshotOffered_; }
+    // Asks the portal the first time (the resident asks once its start-up is done).
+    bool canCapture() const noexcept override;
     std::string whyNot() const override;
     HotKeyState hotKeyState(int id) const noexcept override;
 
@@ -41,7 +42,7 @@ private:
     std::unique_ptr<KeyGrabber> noGrabber_;
     std::unique_ptr<WlCopyClipboard> clipboard_; // null without wl-copy: Qt's clipboard serves
     bool busConnected_ = false;
-    bool screenshotOffered_ = false;
+    mutable std::optional<bool> screenshotOffered_;
 };
 
 } // namespace kel::wayland
