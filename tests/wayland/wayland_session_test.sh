@@ -4,7 +4,8 @@
 # JPEG, BMP (plain and inverted) and PDF hold the screen as grim reads it; the window capture is
 # the focused window's rectangle; the clipboard holds the capture; the tray icon answers its
 # StatusNotifierItem; SIGTERM ends the program and a new copy starts; a portal that refuses or
-# never answers makes a capture fail (exit 1, in bounded time) and the next one works.
+# never answers makes a capture fail (exit 1, in bounded time) and the next one works; with no
+# portal on the bus at all the program says once that it cannot capture.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${HARNESS_RUN:-}" ]; then
@@ -149,4 +150,24 @@ for mode in refuse silent; do
 done
 stop_kelpictavo
 check "the program ended cleanly" test "$STOP_STATUS" = 0
+
+# ---- A session bus with no portal at all: the program says once that it cannot capture.
+cat >"$R/empty-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:path=$R/empty-bus</listen>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+CONF
+start_bg empty-bus dbus-daemon --nofork --config-file="$R/empty-bus.conf"
+wait_for 5 test -S "$R/empty-bus"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$R/empty-bus
+start_kelpictavo
+check "no portal: the program says that it cannot capture" \
+  wait_line "$R/kelpictavo.log" "cannot capture the screen here: the desktop portal .* offers no Screenshot" 30
+cli --capture desktop
+check "  ... a capture fails with exit 1 ($RC: $(cat "$R/cli.err"))" test "$RC" = 1
+check "  ... saying that the portal is not running" grep -q "the desktop portal is not running" "$R/cli.err"
+check "  ... and the program said it once" test "$(grep -c "cannot capture the screen here" "$R/kelpictavo.log")" = 1
+stop_kelpictavo
 finish

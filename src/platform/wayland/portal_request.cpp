@@ -97,7 +97,10 @@ PortalAnswer callPortal(const QDBusConnection& bus, const PortalCall& call, std:
             timedOut = true;
             loop.quit();
         } else if (reply.isError()) {
-            callError = reply.error().message().isEmpty() ? reply.error().name() : reply.error().message();
+            const QString detail = reply.error().message().isEmpty() ? reply.error().name() : reply.error().message();
+            callError = reply.error().type() == QDBusError::ServiceUnknown
+                            ? QStringLiteral("is not running (%1)").arg(detail)
+                            : QStringLiteral("refused %1: %2").arg(call.method, detail);
             loop.quit();
         } else if (const QString handle = reply.value().path(); handle != path && !catcher.answered) {
             // Portals older than version 0.9 choose the path themselves.
@@ -114,7 +117,7 @@ PortalAnswer callPortal(const QDBusConnection& bus, const PortalCall& call, std:
     if (catcher.answered)
         return catcher.answer;
     if (!callError.isEmpty())
-        throw portalFailure(QStringLiteral("refused %1: %2").arg(call.method, callError));
+        throw portalFailure(callError);
     // Timed out, or the program is ending: the portal may drop the request.
     bus.send(QDBusMessage::createMethodCall(PortalService, path, RequestInterface, QStringLiteral("Close")));
     if (!timedOut)
