@@ -8,8 +8,8 @@
 #   B: grim -t ppm - | cjpeg -quality 80 >FILE as a whole command (Debian's grim is built without
 #      JPEG, so `grim -t jpeg -q 80` is not available; this pipeline makes the same file)
 # and prints the medians and the median of the per-pair ratios work/B, the first call apart,
-# whether A's JPEG is byte for byte cjpeg -quality 80 of grim's picture, and the resident
-# program's CPU time over 5 s at rest.
+# whether A's JPEG is byte for byte cjpeg -quality 80 of grim's picture, the time to hand a
+# capture to the clipboard through wl-copy, and the resident program's CPU time over 5 s at rest.
 set -u
 if [ -z "${HARNESS_RUN:-}" ]; then
   BUILD=$(cd "${1:?build folder}" && pwd)
@@ -62,6 +62,9 @@ grim -t ppm "$R/screen.ppm" && cjpeg -quality 80 -outfile "$R/ref.jpg" "$R/scree
 capture
 if cmp -s "$(ls "$R"/out/*.jpg | head -1)" "$R/ref.jpg"; then echo "JPEG: equal to cjpeg -quality 80 of grim's picture"
 else echo "JPEG: DIFFERS from cjpeg -quality 80 of grim's picture"; fi
+clips=()
+for ((i = 0; i < 5; i++)); do echo clip >&"${BENCH[1]}"; read -r _ ms <&"${BENCH[0]}"; clips+=("$ms"); done
+echo "clipboard through wl-copy (PNG, median of 5): $(printf '%s\n' "${clips[@]}" | median) ms"
 exec {BENCH[1]}>&-
 
 # At rest: the resident's CPU time over 5 s once its start-up is done.

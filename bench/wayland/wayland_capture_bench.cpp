@@ -3,7 +3,8 @@
 // clipboard copy and no preview waits. Reads a line per capture on stdin and answers
 //   "portal <ms> work <ms>"
 // where portal is the call up to the portal's answer and work everything after it (read the
-// picture, convert, encode, write). Ends at the end of stdin.
+// picture, convert, encode, write). A line "clip" instead hands a capture to the clipboard through
+// wl-copy and answers "clipboard <ms>". Ends at the end of stdin.
 //   kel_wayland_capture_bench --folder DIR
 
 #include "capture/capture_request.h"
@@ -11,6 +12,7 @@
 #include "print/printer.h"
 #include "settings/capture_settings.h"
 #include "wayland/wayland_screen_source.h"
+#include "wayland/wl_copy_clipboard.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -80,6 +82,17 @@ int main(int argc, char** argv)
 
     std::string line;
     while (std::getline(std::cin, line)) {
+        if (line == "clip") {
+            const kel::ScreenRect rect = screen.desktopRect();
+            kel::CaptureBitmap picture(rect.width(), rect.height());
+            screen.copyTo(picture, 0, 0, kel::PixelCopy::Plain);
+            kel::wayland::WlCopyClipboard wlCopy(kel::wayland::WlCopyClipboard::find());
+            const auto start = std::chrono::steady_clock::now();
+            wlCopy.setImage(picture);
+            std::printf("clipboard %.1f\n", ms(std::chrono::steady_clock::now() - start));
+            std::fflush(stdout);
+            continue;
+        }
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             std::filesystem::remove(entry.path());
         try {
