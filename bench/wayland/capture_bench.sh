@@ -62,9 +62,12 @@ grim -t ppm "$R/screen.ppm" && cjpeg -quality 80 -outfile "$R/ref.jpg" "$R/scree
 capture
 if cmp -s "$(ls "$R"/out/*.jpg | head -1)" "$R/ref.jpg"; then echo "JPEG: equal to cjpeg -quality 80 of grim's picture"
 else echo "JPEG: DIFFERS from cjpeg -quality 80 of grim's picture"; fi
-clips=()
-for ((i = 0; i < 5; i++)); do echo clip >&"${BENCH[1]}"; read -r _ ms <&"${BENCH[0]}"; clips+=("$ms"); done
-echo "clipboard through wl-copy (PNG, median of 5): $(printf '%s\n' "${clips[@]}" | median) ms"
+clips=() takes=()
+for ((i = 0; i < 5; i++)); do
+  echo clip >&"${BENCH[1]}"; read -r _ waits taken <&"${BENCH[0]}"; clips+=("$waits"); takes+=("$taken")
+done
+echo "clipboard through wl-copy (PNG, median of 5): the capture waits $(printf '%s\n' "${clips[@]}" | median) ms," \
+  "wl-copy has it after $(printf '%s\n' "${takes[@]}" | median) ms"
 exec {BENCH[1]}>&-
 
 # At rest: the resident's CPU time over 5 s once its start-up is done.

@@ -4,7 +4,8 @@
 //   "portal <ms> work <ms>"
 // where portal is the call up to the portal's answer and work everything after it (read the
 // picture, convert, encode, write). A line "clip" instead hands a capture to the clipboard through
-// wl-copy and answers "clipboard <ms>". Ends at the end of stdin.
+// wl-copy and answers "clipboard <ms> <ms>": the time the capture waits (PNG encoding, wl-copy
+// started) and the time until wl-copy has taken the picture. Ends at the end of stdin.
 //   kel_wayland_capture_bench --folder DIR
 
 #include "capture/capture_request.h"
@@ -89,7 +90,9 @@ int main(int argc, char** argv)
             kel::wayland::WlCopyClipboard wlCopy(kel::wayland::WlCopyClipboard::find());
             const auto start = std::chrono::steady_clock::now();
             wlCopy.setImage(picture);
-            std::printf("clipboard %.1f\n", ms(std::chrono::steady_clock::now() - start));
+            const auto handed = std::chrono::steady_clock::now();
+            wlCopy.finish();
+            std::printf("clipboard %.1f %.1f\n", ms(handed - start), ms(std::chrono::steady_clock::now() - start));
             std::fflush(stdout);
             continue;
         }

@@ -7,22 +7,34 @@
 
 #include <QString>
 
+#include <memory>
+
+class QProcess;
+
 namespace kel::wayland {
 
 class WlCopyClipboard final : public Clipboard {
 public:
     // `program`: the wl-copy to run (full path).
     explicit WlCopyClipboard(QString program);
+    // Waits (a few seconds at most) until the last picture has reached wl-copy.
+    ~WlCopyClipboard() override;
+    WlCopyClipboard(const WlCopyClipboard&) = delete;
+    WlCopyClipboard& operator=(const WlCopyClipboard&) = delete;
 
-    // Hands the picture to wl-copy as PNG; wl-copy keeps serving it after this returns. A
-    // wl-copy that fails leaves the clipboard as it was (the capture goes on).
+    // Encodes the picture as PNG and starts wl-copy with it; the event loop writes it while the
+    // capture goes on, and wl-copy keeps serving it afterwards. A wl-copy that fails leaves the
+    // clipboard as it was (the capture goes on).
     void setImage(const CaptureBitmap& picture) override;
+    // Blocks until the last wl-copy has taken its picture (or the limit has passed).
+    void finish();
 
     // wl-copy on the PATH; empty when it is not installed.
     static QString find();
 
 private:
     QString program_;
+    std::unique_ptr<QProcess> wlCopy_; // the last one started
 };
 
 } // namespace kel::wayland
