@@ -17,6 +17,37 @@ constexpr int WlCopyLimitMs = 5000;
 // Qt maps quality to zlib's level: 80 is level 1, fast and still small for screen content.
 constexpr int PngQuality = 80;
 
+void handOver(const QString& program, const QImage& picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(PngQuality);
+    if (!writer.write(picture)) {
+        std::cerr << "kelpictavo: the clipboard's picture cannot be encoded\n";
+        return;
+    }
+    // A fixed argument list, no shell. wl-copy reads the picture, then leaves a child of its own
+    // serving the selection and exits; that child must not hold our pipes.
+    QProcess wlCopy;
+    wlCopy.setStandardOutputFile(QProcess::nullDevice());
+    wlCopy.setStandardErrorFile(QProcess::nullDevice());
+    wlCopy.start(program, {QStringLiteral("--type"), QStringLiteral("image/png")});
+    if (!wlCopy.waitForStarted(WlCopyLimitMs)) {
+        std::cerr << "kelpictavo: wl-copy did not start\n";
+        return;
+    }
+    wlCopy.write(png);
+    wlCopy.closeWriteChannel();
+    if (!wlCopy.waitForFinished(WlCopyLimitMs)) {
+        wlCopy.kill();
+        wlCopy.waitForFinished(WlCopyLimitMs);
+    }
+    if (wlCopy.exitStatus() != QProcess::NormalExit || wlCopy.exitCode() != 0)
+        std::cerr << "kelpictavo: wl-copy could not set the clipboard\n";
+}
+
 } // namespace
 
 WlCopyClipboard::WlCopyClipboard(QString program) : program_(std::move(program)) {}
@@ -33,13 +64,8 @@ QString WlCopyClipboard::find()
 
 void WlCopyClipboard::finish()
 {
-    if (!wlCopy_)
-        return;
-    // wl-copy reads the picture, then leaves a child of its own serving the selection and exits.
-    if (!wlCopy_->waitForFinished(WlCopyLimitMs))
-        wlCopy_->kill();
-    wlCopy_->waitForFinished(WlCopyLimitMs);
-    wlCopy_.reset();
+    if (handOver_.joinable())
+        handOver_.join();
 }
 
 void WlCopyClipboard::setImage(const CaptureBitmap& picture)
@@ -47,32 +73,11 @@ void WlCopyClipboard::setImage(const CaptureBitmap& picture)
     if (picture.empty())
         return;
     finish(); // one at a time: the newer picture must win
-    const QImage view(picture.bytes().data(), picture.width(), picture.height(),
-                      static_cast<qsizetype>(picture.stride()), QImage::Format_BGR888);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(PngQuality);
-    if (!writer.write(view))
-        return;
-
-    // A fixed argument list, no shell. The serving child must not hold our pipes.
-    auto wlCopy = std::make_unique<QProcess>();
-    wlCopy->setStandardOutputFile(QProcess::nullDevice());
-    wlCopy->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(wlCopy.get(), &QProcess::finished, [](int exitCode, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || exitCode != 0)
-            std::cerr << "kelpictavo: wl-copy could not set the clipboard\n";
-    });
-    wlCopy->start(program_, {QStringLiteral("--type"), QStringLiteral("image/png")});
-    if (!wlCopy->waitForStarted(WlCopyLimitMs)) {
-        std::cerr << "kelpictavo: wl-copy did not start\n";
-        return;
-    }
-    wlCopy->write(png);
-    wlCopy->closeWriteChannel(); // once everything is written
-    wlCopy_ = std::move(wlCopy);
+    // The thread's own copy: the capture's bitmap is released while the thread still works.
+    QImage copy = QImage(picture.bytes().data(), picture.width(), picture.height(),
+                         static_cast<qsizetype>(picture.stride()), QImage::Format_BGR888)
+                      .copy();
+    handOver_ = std::thread([program = program_, copy = std::move(copy)] { handOver(program, copy); });
 }
 
 } // namespace kel::wayland

@@ -7,9 +7,7 @@
 
 #include <QString>
 
-#include <memory>
-
-class QProcess;
+#include <thread>
 
 namespace kel::wayland {
 
@@ -17,16 +15,16 @@ class WlCopyClipboard final : public Clipboard {
 public:
     // `program`: the wl-copy to run (full path).
     explicit WlCopyClipboard(QString program);
-    // Waits (a few seconds at most) until the last picture has reached wl-copy.
+    // Waits until the last picture has reached wl-copy (a few seconds at most).
     ~WlCopyClipboard() override;
     WlCopyClipboard(const WlCopyClipboard&) = delete;
     WlCopyClipboard& operator=(const WlCopyClipboard&) = delete;
 
-    // Encodes the picture as PNG and starts wl-copy with it; the event loop writes it while the
-    // capture goes on, and wl-copy keeps serving it afterwards. A wl-copy that fails leaves the
-    // clipboard as it was (the capture goes on).
+    // Takes a copy of the picture and returns: a thread of its own encodes it as PNG and hands it
+    // to wl-copy, which keeps serving it, while the capture goes on. A wl-copy that fails leaves
+    // the clipboard as it was (reported on stderr).
     void setImage(const CaptureBitmap& picture) override;
-    // Blocks until the last wl-copy has taken its picture (or the limit has passed).
+    // Blocks until the last picture has reached wl-copy (or wl-copy has failed).
     void finish();
 
     // wl-copy on the PATH; empty when it is not installed.
@@ -34,7 +32,7 @@ public:
 
 private:
     QString program_;
-    std::unique_ptr<QProcess> wlCopy_; // the last one started
+    std::thread handOver_; // the last picture on its way
 };
 
 } // namespace kel::wayland
