@@ -76,8 +76,8 @@ wtype -k Print
 jpg=$(wait_capture 1 jpg 15)
 check "Print bound in sway: the JPEG is cjpeg -quality 80 of the screen" jpeg_of "$jpg" "$R/screen.ppm"
 check "  ... and the portal's picture file is gone" no_portal_file
-wl-paste -t image/png >"$R/clip.png" 2>/dev/null
-check "  ... and the clipboard holds the capture (wl-paste)" same_pixels "$R/clip.png" "$R/screen.ppm"
+clipboard_is() { wl-paste -t image/png >"$R/clip.png" 2>/dev/null && same_pixels "$R/clip.png" "$1"; }
+check "  ... and the clipboard holds the capture (wl-paste)" wait_for 10 clipboard_is "$R/screen.ppm"
 
 # ---- The window capture: the focused window's rectangle.
 swaymsg 'for_window [app_id="kelpictavo"] "floating enable, move position 240 160"' >/dev/null
