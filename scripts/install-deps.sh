@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev
   libjpeg62-turbo-dev
   libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-image0-dev libxcb-shm0-dev libx11-dev
   fonts-ipafont-gothic
@@ -17,6 +17,10 @@ if [ "${1:-}" = "--test" ]; then
     xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick
     cups cups-client printer-driver-cups-pdf
     qpdf poppler-utils libjpeg-turbo-progs python3
+    # Wayland session tests: a headless sway with the desktop portal (not xdg-desktop-portal-kde:
+    # the portal would prefer it, and it fails headless), waybar as tray host, systemd for busctl
+    sway swaybg xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim pipewire
+    wtype wl-clipboard dbus waybar systemd
   )
 fi
 

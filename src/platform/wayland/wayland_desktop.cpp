@@ -1,0 +1,88 @@
+#include "wayland/wayland_desktop.h"
+
+#include "wayland/portal_screenshot.h"
+#include "wayland/portal_shortcuts.h"
+#include "wayland/wayland_screen_source.h"
+#include "wayland/wl_copy_clipboard.h"
+
+#include <QDBusConnection>
+#include <QString>
+#include <QThread>
+
+namespace kel::wayland {
+
+namespace {
+
+// Keys registered where no program may take keys: the desktop binds the command line instead.
+class NoKeyGrabber final : public KeyGrabber {
+public:
+    void registerHotKey(int, HotKeyBinding) override {}
+    void unregisterHotKey(int) override {}
+};
+
+} // namespace
+
+WaylandDesktop::WaylandDesktop(HotKeyCallback onHotKey)
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    busConnected_ = bus.isConnected();
+    screen_ = std::make_unique<WaylandScreenSource>(bus, qEnvironmentVariable("SWAYSOCK"), PortalLimit);
+    // The first question starts the portal, so that the first capture does not wait for it.
+    if (busConnected_ && PortalShortcuts::offered(bus, PortalLimit))
+        shortcuts_ = std::make_unique<PortalShortcuts>(bus, std::move(onHotKey), PortalLimit);
+    else
+        noGrabber_ = std::make_unique<NoKeyGrabber>();
+    if (const QString wlCopy = WlCopyClipboard::find(); !wlCopy.isEmpty())
+        clipboard_ = std::make_unique<WlCopyClipboard>(wlCopy);
+}
+
+WaylandDesktop::~WaylandDesktop() = default;
+
+KeyGrabber& WaylandDesktop::keyGrabber() noexcept
+{
+    return shortcuts_ ? static_cast<KeyGrabber&>(*shortcuts_) : *noGrabber_;
+}
+
+ScreenSource& WaylandDesktop::screenSource() noexcept
+{
+    return *screen_;
+}
+
+Clipboard* WaylandDesktop::clipboard() noexcept
+{
+    return clipboard_.get();
+}
+
+bool WaylandDesktop::canCapture() const noexcept
+{
+    if (!screenshotOffered_) {
+        // A portal still starting its back ends may not offer the interface yet: asked again
+        // a little later before the answer counts.
+        bool offered = false;
+        for (int attempt = 0; busConnected_ && !offered && attempt < 3; ++attempt) {
+            if (attempt > 0)
+                QThread::msleep(300);
+            offered = portalOffersScreenshot(QDBusConnection::sessionBus(), PortalLimit);
+        }
+        screenshotOffered_ = offered;
+    }
+    return *screenshotOffered_;
+}
+
+HotKeyState WaylandDesktop::hotKeyState(int id) const noexcept
+{
+    if (shortcuts_ && shortcuts_->inForce(id))
+        return HotKeyState::InForce;
+    return HotKeyState::NotOffered;
+}
+
+std::string WaylandDesktop::whyNot() const
+{
+    if (!busConnected_)
+        return "there is no session bus to reach the desktop portal";
+    if (!canCapture())
+        return "the desktop portal (xdg-desktop-portal) offers no Screenshot interface in this session";
+    return {};
+}
+
+} // namespace kel::wayland

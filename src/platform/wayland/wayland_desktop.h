@@ -1,0 +1,48 @@
+#pragma once
+// The program's whole Wayland layer in one object: the screen through the desktop portal, the
+// focused window through sway's IPC, hot keys through the portal's GlobalShortcuts where it is
+// offered (elsewhere the desktop binds the command line), the clipboard through wl-copy.
+
+#include "capture/desktop_session.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace kel::wayland {
+
+class PortalShortcuts;
+class WaylandScreenSource;
+class WlCopyClipboard;
+
+class WaylandDesktop final : public DesktopSession {
+public:
+    // Every wait for the portal ends after this long.
+    static constexpr std::chrono::milliseconds PortalLimit{10000};
+
+    // Needs the QGuiApplication. Asks the session bus which portal interfaces are offered.
+    explicit WaylandDesktop(HotKeyCallback onHotKey);
+    ~WaylandDesktop() override;
+    WaylandDesktop(const WaylandDesktop&) = delete;
+    WaylandDesktop& operator=(const WaylandDesktop&) = delete;
+
+    KeyGrabber& keyGrabber() noexcept override;
+    ScreenSource& screenSource() noexcept override;
+    Clipboard* clipboard() noexcept override;
+    // Asks the portal the first time (the resident asks once its start-up is done).
+    bool canCapture() const noexcept override;
+    std::string whyNot() const override;
+    HotKeyState hotKeyState(int id) const noexcept override;
+
+    WaylandScreenSource& waylandScreen() noexcept { return *screen_; }
+
+private:
+    std::unique_ptr<WaylandScreenSource> screen_;
+    std::unique_ptr<PortalShortcuts> shortcuts_; // null where the portal does not offer them
+    std::unique_ptr<KeyGrabber> noGrabber_;
+    std::unique_ptr<WlCopyClipboard> clipboard_; // null without wl-copy: Qt's clipboard serves
+    bool busConnected_ = false;
+    mutable std::optional<bool> screenshotOffered_;
+};
+
+} // namespace kel::wayland

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The program in a Wayland session (headless sway, the desktop portal with its wlr back end, waybar
+# as tray host), in one sequence: a desktop binding of the command line fires on a key press; the
+# JPEG, BMP (plain and inverted) and PDF hold the screen as grim reads it; the window capture is
+# the focused window's rectangle; the clipboard holds the capture; the tray icon answers its
+# StatusNotifierItem; SIGTERM ends the program and a new copy starts; a portal that refuses or
+# never answers makes a capture fail (exit 1, in bounded time) and the next one works; with no
+# portal on the bus at all the program says once that it cannot capture.
+set -u
+HERE=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${HARNESS_RUN:-}" ]; then
+  # Everything the unprivileged test user needs, copied where it can read it.
+  STAGE=$(mktemp -d); trap 'rm -rf "$STAGE"' EXIT
+  mkdir -p "$STAGE/resident"
+  cp "${KELPICTAVO:?the command}" "$STAGE/kelpictavo" && cp "${KEL_RESIDENT:?the resident}" "$STAGE/resident/kelpictavo" &&
+    cp "${KEL_FAKE_PORTAL:?kel_fake_portal}" "$STAGE/" && cp "${KEL_DESKTOP_DIR:-$HERE/../desktop}/lib.sh" "$HERE/$(basename "$0")" "$STAGE/" ||
+    exit 1
+  bash "$HERE/harness.sh" -T -b "$STAGE" -- bash -c 'exec bash "$HARNESS_RUN/bin/'"$(basename "$0")"'"'
+  exit
+fi
+
+B=$HARNESS_RUN/bin R=$HARNESS_RUN
+KEL_DESKTOP_DIR=$B . "$B/lib.sh"
+KELPICTAVO=$B/kelpictavo
+ANNOUNCED="This desktop does not let programs take keys. Bind 'kelpictavo --capture desktop'"
+
+cli() { "$KELPICTAVO" "$@" >"$R/cli.out" 2>"$R/cli.err"; RC=$?; }
+grab_screen() { grim -t ppm "$1"; }
+_screen_still() { grab_screen "$R/.a.ppm" && grab_screen "$R/.b.ppm" && cmp -s "$R/.a.ppm" "$R/.b.ppm"; }
+wait_screen_still() { wait_for "${1:-10}" _screen_still; }
+jpeg_of() { cjpeg -quality 80 -outfile "$R/ref.jpg" "$2" && cmp -s "$1" "$R/ref.jpg"; }  # JPEG PPM
+newest() { ls -t "$(save_folder)"/*."$1" 2>/dev/null | head -1; }
+# sway's windows of the program: "app_id focused x y w h" a line
+program_windows() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("type") in ("con", "floating_con") and n.get("app_id") == "kelpictavo":
+        r = n["rect"]; print(n.get("name"), int(n.get("focused")), r["x"], r["y"], r["width"], r["height"])
+    for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
+walk(json.load(sys.stdin))'
+}
+focused_program_window() { program_windows | awk '$(NF-4) == 1 {print $(NF-3), $(NF-2), $(NF-1), $NF}' | grep .; }
+tray_item() {
+  busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
+    RegisteredStatusNotifierItems 2>/dev/null | grep -o '"[^"]*"' | head -1 | tr -d '"'
+}
+portal_pids() {  # the real portal's processes on this run's bus
+  local p
+  for p in $(pgrep -u "$(id -u)" -x xdg-desktop-por); do  # the front end (its name cut to 15 characters)
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -q "^DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" && echo "$p"
+  done
+}
+no_portal_file() { ! test -e /tmp/out.png; }
+# For wait_for, which runs a command again and again.
+tray_registered() { test -n "$(tray_item)"; }
+menu_open() { test -n "$(program_windows)"; }
+no_program_window() { test -z "$(program_windows)"; }
+
+
+# A busy background, so that the comparisons mean something.
+make_scene 1920 1080 "$R/scene.png"
+swaymsg "output HEADLESS-1 bg $R/scene.png stretch" >/dev/null
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0
+
+# ---- The resident: no key can be taken here, so it names the command line to bind.
+start_kelpictavo
+check "the program says that the desktop must bind the command line" wait_line "$R/kelpictavo.log" "$ANNOUNCED" 30
+grep -q "$ANNOUNCED" "$R/kelpictavo.log" || cat "$R/kelpictavo.log"
+check "  ... and its tray icon is registered with the host" wait_for 10 tray_registered
+
+# ---- A desktop binding runs the command line; the running copy captures.
+swaymsg "bindsym Print exec $KELPICTAVO --capture desktop" >/dev/null
+wait_screen_still; grab_screen "$R/screen.ppm"
+wtype -k Print
+jpg=$(wait_capture 1 jpg 15)
+check "Print bound in sway: the JPEG is cjpeg -quality 80 of the screen" jpeg_of "$jpg" "$R/screen.ppm"
+check "  ... and the portal's picture file is gone" no_portal_file
+clipboard_is() { wl-paste -t image/png >"$R/clip.png" 2>/dev/null && same_pixels "$R/clip.png" "$1"; }
+check "  ... and the clipboard holds the capture (wl-paste)" wait_for 10 clipboard_is "$R/screen.ppm"
+
+# ---- The window capture: the focused window's rectangle.
+swaymsg 'for_window [app_id="kelpictavo"] "floating enable, move position 240 160"' >/dev/null
+cli --settings
+check "the settings window has focus" wait_for 10 focused_program_window
+read -r x y w h <<<"$(focused_program_window)"
+check "  ... at the place it was put ($x $y)" test "$x" = 240
+wait_screen_still; grab_screen "$R/screen2.ppm"
+"$IM_CONVERT" "$R/screen2.ppm" -crop "${w}x${h}+${x}+${y}" +repage "$R/window.ppm"
+cli --capture window
+check "--capture window exits 0 ($RC: $(cat "$R/cli.err"))" test "$RC" = 0
+jpg=$(wait_capture 2 jpg)
+check "  ... and the JPEG is that ${w}x${h} rectangle" jpeg_of "$jpg" "$R/window.ppm"
+swaymsg '[app_id="kelpictavo"] kill' >/dev/null
+wait_for 10 no_program_window
+
+# ---- The tray icon's menu opens through StatusNotifierItem.Activate.
+item=$(tray_item)
+busctl --user call "${item%%/*}" "/${item#*/}" org.kde.StatusNotifierItem Activate ii 1900 10 >/dev/null
+check "Activate on the tray icon opens its menu" wait_for 10 menu_open
+swaymsg '[app_id="kelpictavo"] kill' >/dev/null
+wait_for 10 no_program_window
+
+# ---- SIGTERM ends the program; a new copy starts.
+stop_kelpictavo
+check "SIGTERM ends the program cleanly ($STOP_STATUS)" test "$STOP_STATUS" = 0
+start_kelpictavo
+check "a new copy starts" wait_line "$R/kelpictavo.log" "$ANNOUNCED" 15
+stop_kelpictavo
+
+# ---- With no copy running, the command captures alone: BMP plain and inverted, PDF.
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=1
+wait_screen_still; grab_screen "$R/screen3.ppm"
+cli --capture desktop
+bmp=$(wait_capture 1 bmp)
+check "the BMP equals the screen pixel for pixel ($RC)" same_pixels "$bmp" "$R/screen3.ppm"
+write_ini sall=0 sw=0 sreverse=1 sclip=0 shalf=0 printfile=1 filekind=1
+"$IM_CONVERT" "$R/screen3.ppm" -negate "$R/negated.ppm"
+wait_screen_still
+cli --capture desktop
+bmp=$(wait_capture 2 bmp)
+check "  ... and inverted, each channel 255 - value ($RC)" same_pixels "$bmp" "$R/negated.ppm"
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=2
+wait_screen_still; grab_screen "$R/screen4.ppm"
+cli --capture desktop
+pdf=$(wait_capture 1 pdf)
+qpdf_passes() { qpdf --check "$1" >/dev/null; }
+check "the PDF passes qpdf --check ($RC)" qpdf_passes "$pdf"
+mkdir -p "$R/images" && pdfimages -j "$pdf" "$R/images/img"
+check "  ... and holds the JPEG of the screen" jpeg_of "$R/images/img-000.jpg" "$R/screen4.ppm"
+
+# ---- A portal that refuses, then one that never answers: the capture fails, the next works.
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0
+start_kelpictavo
+wait_line "$R/kelpictavo.log" "$ANNOUNCED" 15
+for mode in refuse silent; do
+  start_bg "fake-$mode" "$B/kel_fake_portal" "$mode"
+  FAKE=$BG_PID
+  for p in $(portal_pids); do kill "$p"; done
+  wait_line "$R/fake-$mode.log" '^ready' || { echo "the stand-in portal did not start:"; cat "$R/fake-$mode.log"; }
+  cli --capture desktop
+  check "a portal that does '$mode': the capture fails with exit 1 ($RC: $(cat "$R/cli.err"))" test "$RC" = 1
+  check "  ... and says why" grep -Eq "refused the screenshot|did not answer Screenshot" "$R/cli.err"
+  check "  ... and the program keeps running" kill -0 "$KEL_PID"
+  stop_pid "$FAKE"
+  n=$(ls "$(save_folder)"/*.jpg | wc -l)
+  cli --capture desktop
+  check "  ... the next capture, with the portal back, works ($RC: $(cat "$R/cli.err"))" test "$RC" = 0
+  check "  ... and writes its file" wait_capture $((n + 1)) jpg >/dev/null
+done
+stop_kelpictavo
+check "the program ended cleanly" test "$STOP_STATUS" = 0
+
+# ---- A session bus with no portal at all: the program says once that it cannot capture.
+cat >"$R/empty-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:path=$R/empty-bus</listen>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+CONF
+start_bg empty-bus dbus-daemon --nofork --config-file="$R/empty-bus.conf"
+wait_for 5 test -S "$R/empty-bus"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$R/empty-bus
+start_kelpictavo
+check "no portal: the program says that it cannot capture" \
+  wait_line "$R/kelpictavo.log" "cannot capture the screen here: the desktop portal .* offers no Screenshot" 30
+cli --capture desktop
+check "  ... a capture fails with exit 1 ($RC: $(cat "$R/cli.err"))" test "$RC" = 1
+check "  ... saying that the portal is not running" grep -q "the desktop portal is not running" "$R/cli.err"
+check "  ... and the program said it once" test "$(grep -c "cannot capture the screen here" "$R/kelpictavo.log")" = 1
+stop_kelpictavo
+finish
