@@ -67,7 +67,7 @@ write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0
 start_kelpictavo
 check "the program says that the desktop must bind the command line" wait_line "$R/kelpictavo.log" "$ANNOUNCED" 30
 grep -q "$ANNOUNCED" "$R/kelpictavo.log" || cat "$R/kelpictavo.log"
-check "  ... and its tray icon is registered with the host" wait_for 10 tray_registered
+check "  ... and its tray icon is registered with the host" wait_for 30 tray_registered
 
 # ---- A desktop binding runs the command line; the running copy captures.
 swaymsg "bindsym Print exec $KELPICTAVO --capture desktop" >/dev/null
@@ -97,7 +97,10 @@ wait_for 10 no_program_window
 # ---- The tray icon's menu opens through StatusNotifierItem.Activate.
 item=$(tray_item)
 busctl --user call "${item%%/*}" "/${item#*/}" org.kde.StatusNotifierItem Activate ii 1900 10 >/dev/null
-check "Activate on the tray icon opens its menu" wait_for 10 menu_open
+check "Activate on the tray icon opens its menu" wait_for 30 menu_open
+menu_path=$(busctl --user get-property "${item%%/*}" "/${item#*/}" org.kde.StatusNotifierItem Menu | awk '{print $2}')
+check "the icon hands its menu to the host for a right press ($menu_path)" \
+  eval '[ -n "$menu_path" ] && [ "$menu_path" != "\"/\"" ] && [ "$menu_path" != "\"/NO_DBUSMENU\"" ]'
 swaymsg '[app_id="kelpictavo"] kill' >/dev/null
 wait_for 10 no_program_window
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 
 namespace kel::app {
@@ -21,8 +22,13 @@ TrayIcon::TrayIcon(const QIcon& icon, const MenuActions& actions, QObject* paren
         connect(action, &QAction::hovered, this, [this, action] { emit hintChanged(action->statusTip()); });
     }
     icon_.setToolTip(QStringLiteral("Kel Pictavo"));
-    // The menu is opened here rather than as the icon's context menu, so that a left press opens it
-    // too and a right press does not open it twice.
+    connect(menu_.get(), &QMenu::aboutToShow, this, &TrayIcon::menuOpening);
+    // On X11 the menu is opened here rather than as the icon's context menu, so that a left press
+    // opens it too and a right press does not open it twice. A Wayland client cannot place a menu
+    // of its own at the pointer, so there the tray host shows the menu on a right press.
+    hostShowsMenu_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (hostShowsMenu_)
+        icon_.setContextMenu(menu_.get());
     connect(&icon_, &QSystemTrayIcon::activated, this, &TrayIcon::TaskTrayEvent);
 }
 
@@ -42,9 +48,8 @@ void TrayIcon::remove()
 void TrayIcon::TaskTrayEvent(QSystemTrayIcon::ActivationReason reason)
 {
     // A press of the left or right button; releases, double clicks and the middle button do nothing.
-    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
+    if (reason != QSystemTrayIcon::Trigger && (reason != QSystemTrayIcon::Context || hostShowsMenu_))
         return;
-    emit menuOpening();
     menu_->popup(QCursor::pos());
 }
 

@@ -43,6 +43,7 @@ private:
 
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon icon_;
+    bool hostShowsMenu_ = false;
 };
 
 } // namespace kel::app
