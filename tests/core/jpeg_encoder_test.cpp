@@ -1,5 +1,6 @@
 #include "encode/jpeg_encoder.h"
 
+#include "support/failures.h"
 #include "support/pictures.h"
 #include "support/temp_dir.h"
 
@@ -33,12 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, JpegMatchesCjpeg,
 
 TEST(JpegEncoder, EmptyPictureFailsWithLibjpegsMessage)
 {
-    try {
-        (void)encodeJpeg(CaptureBitmap(0, 10));
-        FAIL() << "no exception";
-    } catch (const JpegError& e) {
-        EXPECT_STREQ(e.what(), "Empty JPEG image (DNL not supported)");
-    }
+    test::expectFailure<JpegError>([] { (void)encodeJpeg(CaptureBitmap(0, 10)); },
+                                   "Empty JPEG image (DNL not supported)");
 }
 
 TEST(JpegEncoder, TooLargeForJpegFails)
