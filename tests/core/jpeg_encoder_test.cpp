@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace kel {
 namespace {
 
@@ -13,6 +15,12 @@ struct Size {
     int width;
     int height;
 };
+
+// Names the test case in listings: "17x9".
+void PrintTo(const Size& size, std::ostream* out)
+{
+    *out << size.width << 'x' << size.height;
+}
 
 class JpegMatchesCjpeg : public ::testing::TestWithParam<Size> {};
 

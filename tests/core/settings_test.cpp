@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -89,6 +91,12 @@ struct LoadCase {
     CaptureSettings expected;
 };
 
+// Names the test case in listings.
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class LoadIni : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadIni, ReadsTheSevenKeys)
@@ -120,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ByteOrderMarkBeforeTheSection", "\xEF\xBB\xBF[kelsp]\r\nsall=3\r\nsw=2\r\n",
                  {3, 2, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
         LoadCase{"NoSectionGivesDefaults", "sall=3\n", {0, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
-        LoadCase{"EmptyFileGivesDefaults", "", {0, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}}),
-    [](const auto& param) { return std::string(param.param.name); });
+        LoadCase{"EmptyFileGivesDefaults", "", {0, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}}));
 
 TEST(LoadIniFile, MissingFileLeavesEveryField)
 {
