@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace kel::app {
@@ -127,9 +128,11 @@ TF_KelPictavoMain::TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& 
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, ClientHeight - 19, ClientWidth, 19);
 
+    // Each row of the settings table to its control; loading, OK and Cancel go through the table.
     const std::pair<std::string_view, QWidget*> controls[] = {
-        {"sall", RG_all},       {"sw", RG_W},        {"sreverse", C_reverse},     {"sclip", C_clip},
-        {"shalf", C_Half},      {"printfile", RG_PintFile}, {"filekind", RG_FileKind},
+        {"sall", RG_all},     {"sw", RG_W},
+        {"sreverse", C_reverse}, {"sclip", C_clip}, {"shalf", C_Half},
+        {"printfile", RG_PintFile}, {"filekind", RG_FileKind},
     };
     for (const SettingDecl& decl : SettingsTable) {
         const auto* control = std::ranges::find(controls, decl.key, &std::pair<std::string_view, QWidget*>::first);
