@@ -3,6 +3,8 @@
 
 #include "session/instance_lock.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,14 +27,9 @@ class InstanceLockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kel-lock-test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        runtime_ = root_ / "runtime";
         fs::create_directory(runtime_);
         fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     LockFolders folders() const { return {runtime_.string(), (root_ / "fallback").string()}; }
 
@@ -49,8 +46,9 @@ protected:
         return static_cast<Outcome>(WEXITSTATUS(status));
     }
 
-    fs::path root_;
-    fs::path runtime_;
+    const kel::test::TempDir folder_;
+    const fs::path root_ = folder_.path();
+    const fs::path runtime_ = root_ / "runtime";
 };
 
 TEST_F(InstanceLockTest, OneHolderPerNameUntilItLetsGo)
