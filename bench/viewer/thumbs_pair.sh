@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # thumbs_pair.sh [BENCH_BINARY] [1080|2160|both]
 # The viewer's thumbnail fill paired with vipsthumbnail on the shared thumbnail corpus, through
-# ../shared/bench/thumbs.sh beside the repository (its other anchor rows come along): once held to one processor
-# (taskset -c 0) and once with both. The candidate fills the viewer off screen and writes each
+# ../shared/bench/thumbs.sh beside the repository (its other anchor rows come along): once held
+# to one processor (taskset -c 0) and once with both. The candidate fills the viewer off screen and writes each
 # thumbnail as a JPEG, as vipsthumbnail does. Installs libvips-tools and libhpdf-dev when missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
