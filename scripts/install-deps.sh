@@ -6,15 +6,15 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev
   libjpeg62-turbo-dev
-  libxcb1-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-image0-dev libxcb-shm0-dev libx11-dev
+  libxcb1-dev libxcb-image0-dev libxcb-shm0-dev
   fonts-ipafont-gothic
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
-    xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick
+    xvfb openbox trayer xdotool xclip x11-utils imagemagick
     cups cups-client printer-driver-cups-pdf
     qpdf poppler-utils libjpeg-turbo-progs python3
     # Wayland session tests: a headless sway with the desktop portal (not xdg-desktop-portal-kde:

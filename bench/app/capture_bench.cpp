@@ -10,6 +10,7 @@
 #include "capture/capture_request.h"
 #include "capture/capture_files.h"
 #include "capture/system_clock.h"
+#include "pdfpage/pdf_page_composer.h"
 #include "print/printer.h"
 #include "session/termination_signals.h"
 #include "settings/capture_settings.h"
@@ -98,8 +99,8 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     kel::CaptureSettings settings;
     settings.sclip = true;
-    settings.printfile = 1;
-    settings.filekind = 0;
+    settings.printfile = kel::CaptureOutput::SaveToFile;
+    settings.filekind = kel::FileKind::Jpeg;
     NoClipboard clipboard;
     NoPreview preview;
     NoPrinter printer;
@@ -116,7 +117,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kel_capture_bench: no X11 display\n");
         return 1;
     }
-    kel::CaptureRequest capture(desktop.screenSource(), clipboard, preview, printer, clock, settings, folder + "/");
+    kel::PdfPageComposer composer;
+    kel::CaptureRequest capture(desktop.screenSource(), clipboard, preview, printer, clock, composer, settings,
+                                folder + "/");
     request = &capture;
     auto& screen = static_cast<kel::x11::X11ScreenSource&>(desktop.screenSource());
     if (prepare)

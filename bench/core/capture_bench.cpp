@@ -6,7 +6,7 @@
 
 #include "bitmap/bgrx_copy.h"
 #include "capture/capture_request.h"
-#include "capture/memory_screen.h"
+#include "support/memory_screen.h"
 #include "encode/bmp_writer.h"
 #include "encode/jpeg_encoder.h"
 #include "pdfpage/pdf_page_composer.h"
@@ -94,12 +94,12 @@ void request(benchmark::State& state, int printfile, int filekind, const char* e
 {
     const int height = static_cast<int>(state.range(0));
     const Scene& s = scene(widthFor(height), height);
-    MemoryScreen screen(s.width, s.height, s.bgrx);
+    test::MemoryScreen screen(s.width, s.height, s.bgrx);
     NullClipboard clipboard;
     NullPreview preview;
     NullPrinter printer;
     FixedClock clock;
-    const CaptureSettings settings{0, 0, false, false, false, printfile, filekind};
+    const CaptureSettings settings{0, 0, false, false, false, CaptureOutput{printfile}, FileKind{filekind}};
     PdfPageComposer composer;
     const Scratch scratch;
     CaptureRequest capture(screen, clipboard, preview, printer, clock, composer, settings, scratch.folder());

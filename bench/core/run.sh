@@ -6,12 +6,12 @@
 # far less than wall time; wall-time ratios are printed beside them.
 #   bench/core/run.sh [BUILD_DIR]      (default build/bench; configured with -DKEL_BUILD_BENCHMARKS=ON)
 # Screenshot-like scenes come from the shared anchor scripts when SHARED_BENCH points at them
-# (default /work/shared/bench); otherwise the benchmark synthesises its screens.
+# (default ../shared/bench beside the repository); otherwise the benchmark synthesises its screens.
 # REPS (default 9) repetitions of each benchmark; WORK (default /tmp/kel-core-bench) scratch.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/bench}
-shared=${SHARED_BENCH:-/work/shared/bench}
+shared=${SHARED_BENCH:-$root/../shared/bench}
 reps=${REPS:-9}
 work=${WORK:-/tmp/kel-core-bench}
 mkdir -p "$work"

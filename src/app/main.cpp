@@ -16,7 +16,6 @@
 #include "session/termination_signals.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QWidget>
 
 #include <algorithm>
@@ -47,11 +46,7 @@ void setUpApplication(QApplication& application)
     QApplication::setApplicationVersion(QStringLiteral(KEL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(kel::app::mainIcon());
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-    // The windows' font for every control: a style sheet resets fonts that controls would
-    // otherwise inherit from their window.
-    QApplication::setFont(kel::app::windowFont(12));
+    kel::app::useWindowFont();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QStatusBar>
 
+#include "image_viewer.h"
 #include "viewer_opener.h"
 
 #include <malloc.h>
@@ -204,6 +205,14 @@ void Resident::sessionEnding()
 void Resident::openSettings()
 {
     retryRefusedHotKeys();
+    if (viewer_) {
+        // The open viewer is modal to the settings window, which could not be operated until the
+        // viewer closes: the viewer comes to the front instead.
+        viewer_->setWindowState(viewer_->windowState() & ~Qt::WindowMinimized);
+        viewer_->raise();
+        viewer_->activateWindow();
+        return;
+    }
     F_KelPictavoMain->show();
     F_KelPictavoMain->raise();
     F_KelPictavoMain->activateWindow();
@@ -215,8 +224,11 @@ void Resident::openViewer()
 {
     // The viewer runs modally and returns once it is gone; the open-viewer commands stay
     // disabled exactly while it exists.
-    openImageViewer(QString::fromStdString(folders_.SaveFolder), F_KelPictavoMain.get(),
-                    [this](bool open) { actions_.MN_Preview->setEnabled(!open); });
+    openImageViewer(QString::fromStdString(folders_.SaveFolder), F_KelPictavoMain.get(), [this](bool open) {
+        actions_.MN_Preview->setEnabled(!open);
+        viewer_ = open ? F_KelPictavoMain->findChild<viewer::TF_ImageViewer*>(QString(), Qt::FindDirectChildrenOnly)
+                       : nullptr;
+    });
 }
 
 } // namespace kel::app

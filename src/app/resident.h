@@ -17,6 +17,7 @@
 #include "session/command_protocol.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QPrinter>
 #include <QTimer>
 
@@ -61,7 +62,8 @@ public:
     const AppFolders& folders() const noexcept { return folders_; }
     const CaptureSettings& settings() const noexcept { return settings_; }
     TrayIcon& trayIcon() noexcept { return *tray_; }
-    const QTimer& startTimer() const noexcept { return t_init; }
+    // The start-up timer, for tests to check and fire.
+    QTimer& startTimer() noexcept { return t_init; }
 
 private:
     void t_initTimer();
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<TrayIcon> tray_;
     QTimer t_init;
     QString hotKeyMessage_; // what the status bar says while a key is not in force
+    QPointer<QWidget> viewer_; // the image viewer while it is open
 };
 
 } // namespace kel::app

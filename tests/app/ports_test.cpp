@@ -1,6 +1,6 @@
 // The Qt side of the capture ports: clipboard and preview window.
 
-#include "support/pictures.h"
+#include "support/pattern_pictures.h"
 
 #include "ports/capture_image.h"
 #include "ports/qt_clipboard.h"

@@ -1,6 +1,7 @@
 // The printer port on QPrinter: page metrics, the picture's rectangle on the page, no printer.
 
-#include "support/pictures.h"
+#include "support/failures.h"
+#include "support/pattern_pictures.h"
 
 #include "ports/qt_printer.h"
 
@@ -30,12 +31,8 @@ TEST(QtPrinterTest, WithoutAnyPrinterEveryStepBeforeTheJobFailsClearly)
 {
     QPrinter printer(QPrinter::HighResolution); // no print server is reachable in unit tests
     QtPrinter port(printer);
-    try {
-        port.setOrientation(PageOrientation::Landscape);
-        FAIL() << "no failure";
-    } catch (const std::runtime_error& failure) {
-        EXPECT_STREQ(failure.what(), "No printer is installed.");
-    }
+    test::expectFailure<std::runtime_error>([&] { port.setOrientation(PageOrientation::Landscape); },
+                                            "No printer is installed.");
     EXPECT_THROW(port.setPaperA4(), std::runtime_error);
     EXPECT_THROW(port.metrics(), std::runtime_error);
     EXPECT_THROW(port.beginDoc(), std::runtime_error);

@@ -1,19 +1,30 @@
 // The resident program offscreen, on a desktop session of the test's own: its start-up, what it
-// says about hot keys that do not reach it, and the requests of later starts.
+// says about hot keys that do not reach it, how failures end, the memory it gives back, and the
+// requests of later starts.
 
 #include "resident.h"
+#include "error_report.h"
 #include "tray/hotkey_notice.h"
 #include "tray/tray_icon.h"
 
-#include "capture/memory_screen.h"
+#include "support/fake_desktop.h"
 
+#include "hotkeys/hotkey_table.h"
+
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimerEvent>
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
-#include <QFile>
 #include <set>
 
 namespace kel::app {
@@ -23,58 +34,41 @@ using session::Reply;
 using session::ReplyKind;
 using session::Request;
 
-// Keys that another program holds are refused when registered, as the X server does.
-class FakeDesktop final : public DesktopSession {
-public:
-    class Grabber final : public KeyGrabber {
-    public:
-        void registerHotKey(int id, HotKeyBinding binding) override
-        {
-            calls.push_back("register " + std::to_string(id) + " " + std::to_string(binding.modifiers) + " " +
-                            std::to_string(binding.key));
-            refused.erase(id);
-            inForce.erase(id);
-            (heldByAnother.contains(id) ? refused : inForce).insert(id);
-        }
-        void unregisterHotKey(int id) override
-        {
-            inForce.erase(id);
-            refused.erase(id);
-        }
-        std::vector<std::string> calls;
-        std::set<int> heldByAnother;
-        std::set<int> inForce;
-        std::set<int> refused;
-    };
+// What the event loop does when a timer's time has come, without waiting for it.
+void fire(QTimer& timer)
+{
+    ASSERT_TRUE(timer.isActive());
+    QTimerEvent event(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &event);
+}
 
-    KeyGrabber& keyGrabber() noexcept override { return grabber; }
-    ScreenSource& screenSource() noexcept override { return screen; }
-    bool canCapture() const noexcept override { return true; }
-    HotKeyState hotKeyState(int id) const noexcept override
-    {
-        return grabber.inForce.contains(id)   ? HotKeyState::InForce
-               : grabber.refused.contains(id) ? HotKeyState::HeldByAnother
-                                              : HotKeyState::NotOffered;
-    }
+std::string registration(int id, HotKeyBinding binding)
+{
+    return "register " + std::to_string(id) + " " + std::to_string(binding.modifiers) + " " +
+           std::to_string(binding.key);
+}
 
-    Grabber grabber;
-    MemoryScreen screen{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 0x80)};
-};
-
-class ResidentTest : public ::testing::Test {
+// A resident in a home of its own whose settings file saves captures as JPEG (the unit tests
+// have no printer) and chooses the second desktop key.
+template <int ScreenWidth, int ScreenHeight>
+class ResidentOn : public ::testing::Test {
 protected:
-    ResidentTest()
+    ResidentOn()
     {
         setenv("HOME", home.path().toLocal8Bit().constData(), 1);
         setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit().constData(), 1);
         unsetenv("XDG_DOCUMENTS_DIR");
-        // Saved as JPEG: the unit tests have no printer.
         QDir(home.path()).mkpath(".config");
         QFile ini(home.path() + "/.config/kelsp.ini");
         if (ini.open(QIODevice::WriteOnly))
-            ini.write("[kelsp]\nprintfile=1\nfilekind=0\n");
+            ini.write("[kelsp]\nsall=1\nprintfile=1\nfilekind=0\n");
         ini.close();
         resident = std::make_unique<Resident>(desktop);
+    }
+    ~ResidentOn() override
+    {
+        if (QMessageBox* report = openErrorReport())
+            report->close();
     }
     QStringList saved() const
     {
@@ -82,25 +76,95 @@ protected:
     }
 
     QTemporaryDir home;
-    FakeDesktop desktop;
+    test::FakeDesktop desktop{ScreenWidth, ScreenHeight};
     std::unique_ptr<Resident> resident; // made once the home above is in place
 };
 
-TEST_F(ResidentTest, StartsItsKeysAndIconTwoSecondsLaterOrAtTheFirstRequest)
+using ResidentTest = ResidentOn<64, 48>;
+
+TEST_F(ResidentTest, TwoSecondsAfterStartItLoadsTheSettingsThenRegistersThenShowsTheIcon)
 {
-    EXPECT_TRUE(resident->startTimer().isActive());
-    EXPECT_TRUE(resident->startTimer().isSingleShot());
-    EXPECT_EQ(resident->startTimer().interval(), 2000);
+    QTimer& start = resident->startTimer();
+    EXPECT_TRUE(start.isActive());
+    EXPECT_TRUE(start.isSingleShot());
+    EXPECT_EQ(start.interval(), 2000);
+    EXPECT_EQ(resident->settings(), CaptureSettings{}) << "nothing loaded before the timer";
     EXPECT_TRUE(desktop.grabber.calls.empty()) << "nothing registered before the timer";
+    EXPECT_FALSE(resident->trayIcon().icon().isVisible());
+
+    std::vector<bool> iconShownAtRegistration;
+    desktop.grabber.onRegister = [&](int) { iconShownAtRegistration.push_back(resident->trayIcon().icon().isVisible()); };
+    fire(start);
+
+    EXPECT_FALSE(start.isActive());
+    EXPECT_EQ(resident->settings().printfile, CaptureOutput::SaveToFile);
+    // The keys of the loaded settings, so loading came first; the icon after both.
+    EXPECT_EQ(desktop.grabber.calls, (std::vector<std::string>{registration(DesktopHotKeyId, DesktopHotKeyChoices[1].binding),
+                                                               registration(WindowHotKeyId, {ModAlt, VkSnapshot})}));
+    EXPECT_EQ(iconShownAtRegistration, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(resident->trayIcon().icon().isVisible());
+    EXPECT_EQ(resident->trayIcon().icon().toolTip(), QStringLiteral("Kel Pictavo"));
 
     resident->startNow();
-    EXPECT_FALSE(resident->startTimer().isActive());
-    // The defaults: PrintScreen and Alt + PrintScreen.
-    EXPECT_EQ(desktop.grabber.calls, (std::vector<std::string>{"register 101 0 44", "register 102 1 44"}));
-    EXPECT_EQ(desktop.grabber.inForce, (std::set<int>{DesktopHotKeyId, WindowHotKeyId}));
-    EXPECT_EQ(resident->trayIcon().icon().toolTip(), QStringLiteral("Kel Pictavo"));
-    resident->startNow();
     EXPECT_EQ(desktop.grabber.calls.size(), 2u) << "the start-up runs once";
+}
+
+TEST_F(ResidentTest, AFirstRequestRunsTheStartUpAtOnce)
+{
+    EXPECT_EQ(resident->remoteRequest(Request::CaptureDesktop), (Reply{ReplyKind::Done, {}}));
+    EXPECT_FALSE(resident->startTimer().isActive());
+    EXPECT_EQ(desktop.grabber.calls.size(), 2u);
+    EXPECT_EQ(saved().size(), 1);
+}
+
+TEST_F(ResidentTest, ASessionThatCannotCaptureSaysWhyAtStartAndInEveryAnswer)
+{
+    desktop.whyNotText = "the session offers no screen";
+    desktop.screen.setAvailable(false);
+    ::testing::internal::CaptureStderr();
+    fire(resident->startTimer());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Kel Pictavo cannot capture the screen here: the session offers no screen.\n"), std::string::npos)
+        << said;
+    EXPECT_TRUE(resident->trayIcon().icon().isVisible()) << "the menu still offers the settings and Exit";
+
+    EXPECT_EQ(resident->remoteRequest(Request::CaptureDesktop),
+              (Reply{ReplyKind::Failed, "the screen cannot be read: the session offers no screen"}));
+    EXPECT_EQ(openErrorReport(), nullptr) << "a screen that cannot be read is no failure to report";
+}
+
+TEST_F(ResidentTest, AFailedCaptureIsReportedInOneBoxAndTheNextCaptureWorks)
+{
+    resident->startNow();
+    desktop.screen.failing = true;
+    resident->WMHotKey(DesktopHotKeyId);
+    QMessageBox* report = openErrorReport();
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->text().contains("the screen went away")) << report->text().toStdString();
+    resident->WMHotKey(WindowHotKeyId);
+    EXPECT_EQ(openErrorReport(), report) << "one report at a time";
+    report->close();
+    EXPECT_TRUE(QTest::qWaitFor([] { return openErrorReport() == nullptr; }, 5000));
+
+    // A later start's request is answered first; its report follows from the event loop.
+    EXPECT_EQ(resident->remoteRequest(Request::CaptureDesktop), (Reply{ReplyKind::Failed, "the screen went away"}));
+    EXPECT_EQ(openErrorReport(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return openErrorReport() != nullptr; }, 5000));
+    openErrorReport()->close();
+
+    desktop.screen.failing = false;
+    EXPECT_EQ(resident->remoteRequest(Request::CaptureDesktop), (Reply{ReplyKind::Done, {}}));
+    EXPECT_EQ(saved().size(), 1);
+}
+
+TEST_F(ResidentTest, CapturesForLaterStartsAndOneOffCapturesAreAnswered)
+{
+    desktop.screen.setActiveWindow({});
+    EXPECT_EQ(resident->remoteRequest(Request::CaptureWindow),
+              (Reply{ReplyKind::Failed, "there is no active window to capture"}));
+    desktop.screen.setAvailable(false);
+    EXPECT_EQ(resident->captureOnce(DesktopHotKeyId).kind, ReplyKind::Failed);
+    EXPECT_TRUE(saved().isEmpty());
 }
 
 TEST_F(ResidentTest, AHeldKeyIsNamedAndTriedAgainWhenTheMenuOpens)
@@ -108,11 +172,12 @@ TEST_F(ResidentTest, AHeldKeyIsNamedAndTriedAgainWhenTheMenuOpens)
     desktop.grabber.heldByAnother.insert(DesktopHotKeyId);
     resident->startNow();
     EXPECT_EQ(resident->trayIcon().icon().toolTip(),
-              QStringLiteral("Kel Pictavo\nPrintScreen is held by another program"));
+              QStringLiteral("Kel Pictavo\nCtrl + PrintScreen is held by another program"));
 
     desktop.grabber.calls.clear();
     emit resident->trayIcon().menuOpening();
-    EXPECT_EQ(desktop.grabber.calls, std::vector<std::string>{"register 101 0 44"}) << "only the refused key";
+    EXPECT_EQ(desktop.grabber.calls, std::vector<std::string>{registration(DesktopHotKeyId, DesktopHotKeyChoices[1].binding)})
+        << "only the refused key";
 
     desktop.grabber.heldByAnother.clear(); // the other program let go
     emit resident->trayIcon().menuOpening();
@@ -122,18 +187,58 @@ TEST_F(ResidentTest, AHeldKeyIsNamedAndTriedAgainWhenTheMenuOpens)
     EXPECT_TRUE(desktop.grabber.calls.empty()) << "keys in force are left alone";
 }
 
-TEST_F(ResidentTest, RequestsOfLaterStartsAreAnswered)
+// The settings window cannot be operated while the viewer, modal to it, is open: asking for the
+// settings (tray menu or --settings) brings the viewer to the front instead.
+TEST_F(ResidentTest, SettingsAskedForWhileTheViewerIsOpenBringTheViewerToTheFront)
 {
-    EXPECT_EQ(resident->remoteRequest(Request::CaptureDesktop), (Reply{ReplyKind::Done, {}}));
-    EXPECT_FALSE(resident->startTimer().isActive()) << "a request runs the start-up first";
-    EXPECT_EQ(saved().size(), 1);
+    resident->startNow();
+    QWidget* settingsWindow = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QStringLiteral("F_KelPictavoMain"))
+            settingsWindow = window;
+    ASSERT_NE(settingsWindow, nullptr);
 
-    desktop.screen.setActiveWindow({});
-    EXPECT_EQ(resident->remoteRequest(Request::CaptureWindow),
-              (Reply{ReplyKind::Failed, "there is no active window to capture"}));
-    desktop.screen.setAvailable(false);
-    EXPECT_EQ(resident->captureOnce(DesktopHotKeyId).kind, ReplyKind::Failed);
-    EXPECT_EQ(saved().size(), 1);
+    bool checked = false;
+    resident->remoteRequest(Request::Viewer);
+    // Runs inside the viewer's own event loop, once it is open.
+    QTimer::singleShot(0, [&] {
+        auto* viewer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->objectName(), QStringLiteral("F_ImageViewer"));
+        viewer->lower();
+        resident->remoteRequest(Request::Settings);
+        QTimer::singleShot(0, [&, viewer] {
+            EXPECT_FALSE(settingsWindow->isVisible());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(viewer, 5000));
+            EXPECT_EQ(QApplication::activeWindow(), viewer);
+            checked = true;
+            viewer->reject();
+        });
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checked; }, 20000));
+
+    // With the viewer gone, the settings window opens as usual.
+    resident->remoteRequest(Request::Settings);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settingsWindow->isVisible(); }, 5000));
+    settingsWindow->hide();
+}
+
+// A capture's buffers are large and freed at once; the resident mostly waits, so it gives them
+// back to the system instead of keeping them in the heap.
+using LargeScreenResidentTest = ResidentOn<2400, 1600>;
+
+TEST_F(LargeScreenResidentTest, AfterACaptureTheFreedBuffersGoBackToTheSystem)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own heap";
+#endif
+    resident->startNow();
+    // The first large buffers are mapped and unmapped; glibc then serves buffers of that size
+    // from the heap, where a program that does not give them back keeps them.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(resident->remoteRequest(Request::CaptureDesktop), (Reply{ReplyKind::Done, {}}));
+        EXPECT_LT(mallinfo2().keepcost, std::size_t{1} << 20) << "round " << round;
+    }
 }
 
 TEST(HotKeyNotice, NamesTheKeysAndTheWaysOut)

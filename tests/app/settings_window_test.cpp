@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -163,14 +164,36 @@ TEST_F(SettingsWindowTest, RadioGroupsHoldTheirItemsAndStartOnTheFirst)
     }
     for (const QCheckBox* box : {window->C_reverse, window->C_clip, window->C_Half})
         EXPECT_FALSE(box->isChecked());
-    // Each group has as many items as the settings table gives its setting choices.
-    const std::map<std::string_view, const RadioGroup*> groups{
-        {"sall", window->RG_all}, {"sw", window->RG_W}, {"printfile", window->RG_PintFile},
-        {"filekind", window->RG_FileKind}};
+    // Every row of the settings table has a control of its own: a check box for a yes-or-no
+    // setting, a radio group with as many items as the setting has choices otherwise.
+    const std::map<std::string_view, int> choices{{"sall", 6}, {"sw", 6}, {"printfile", 2}, {"filekind", 3}};
+    std::set<const QWidget*> controls;
     for (const SettingDecl& decl : SettingsTable) {
-        if (decl.choices > 0) {
-            EXPECT_EQ(groups.at(decl.key)->count(), decl.choices) << decl.key;
-        }
+        SCOPED_TRACE(decl.key);
+        const QWidget* control = window->controlOf(decl);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(controls.insert(control).second) << "shared with another setting";
+        if (const auto* group = qobject_cast<const RadioGroup*>(control))
+            EXPECT_EQ(group->count(), choices.at(decl.key));
+        else
+            EXPECT_TRUE(std::holds_alternative<bool CaptureSettings::*>(decl.field));
+    }
+}
+
+// A stored value past the last item selects the last one; below 0, none.
+TEST(RadioGroup, SelectsAsTheClassicGroupDoes)
+{
+    const struct {
+        int items;
+        int value;
+        int selected;
+    } cases[] = {{6, 0, 0}, {6, 5, 5}, {6, 6, 5}, {6, 9, 5}, {6, -1, -1}, {6, -3, -1},
+                 {2, 7, 1}, {2, 1, 1}, {3, 3, 2}, {3, -2147483647 - 1, -1}, {3, 2147483647, 2}};
+    for (const auto& c : cases) {
+        RadioGroup group(QStringLiteral("group"), QStringList(c.items, QStringLiteral("item")), nullptr);
+        group.setItemIndex(0);
+        group.setItemIndex(c.value);
+        EXPECT_EQ(group.itemIndex(), c.selected) << c.value << " of " << c.items;
     }
 }
 
@@ -222,12 +245,12 @@ TEST_F(SettingsWindowTest, LoadingNormalisesThroughTheControls)
 {
     const HotKeyBindings defaults{{0, VkSnapshot}, {ModAlt, VkSnapshot}};
     const LoadCase cases[] = {
-        {"[kelsp]\nsall=9\nsw=1\n", {5, 1, false, false, false, 0, 0},
+        {"[kelsp]\nsall=9\nsw=1\n", {5, 1, false, false, false, CaptureOutput::Print, FileKind::Jpeg},
          {{ModControl, VkBack}, {ModAlt | ModControl, VkSnapshot}}},
         // No desktop item selected: the binding keeps what it had (empty at start).
-        {"[kelsp]\nsall=-3\n", {-1, 0, false, false, false, 0, 0}, {{0, 0}, defaults.window}},
-        {"[kelsp]\nprintfile=7\nfilekind=-1\nsreverse=2\n", {0, 0, true, false, false, 1, -1}, defaults},
-        {"[kelsp]\nsw=6\nfilekind=3\nsclip=1\nshalf=1\n", {0, 5, false, true, true, 0, 2},
+        {"[kelsp]\nsall=-3\n", {-1, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}, {{0, 0}, defaults.window}},
+        {"[kelsp]\nprintfile=7\nfilekind=-1\nsreverse=2\n", {0, 0, true, false, false, CaptureOutput::SaveToFile, FileKind::None}, defaults},
+        {"[kelsp]\nsw=6\nfilekind=3\nsclip=1\nshalf=1\n", {0, 5, false, true, true, CaptureOutput::Print, FileKind::Pdf},
          {defaults.desktop, {ModAlt | ModControl, VkBack}}},
     };
     for (const LoadCase& c : cases) {
@@ -239,7 +262,7 @@ TEST_F(SettingsWindowTest, LoadingNormalisesThroughTheControls)
         EXPECT_EQ(settings, c.expected);
         EXPECT_EQ(bindings, c.expectedBindings);
         EXPECT_EQ(window->RG_all->itemIndex(), c.expected.sall);
-        EXPECT_EQ(window->RG_FileKind->itemIndex(), c.expected.filekind);
+        EXPECT_EQ(window->RG_FileKind->itemIndex(), static_cast<int>(c.expected.filekind));
     }
 }
 
@@ -326,7 +349,7 @@ TEST_F(SettingsWindowTest, CloseBoxOnlyHidesUntilTheProgramEnds)
     EXPECT_FALSE(window->isVisible());
     // The edit stays visible in the controls but is not in force.
     EXPECT_EQ(window->RG_FileKind->itemIndex(), 1);
-    EXPECT_EQ(settings.filekind, 0);
+    EXPECT_EQ(settings.filekind, FileKind::Jpeg);
     EXPECT_FALSE(QFile::exists(iniFile()));
 
     window->show();

@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
 namespace kel {
+
+// Names the test cases in listings (found by argument-dependent lookup, so beside PixelCopy).
+static void PrintTo(PixelCopy mode, std::ostream* out)
+{
+    *out << (mode == PixelCopy::Inverted ? "inverted" : "plain");
+}
+
 namespace {
 
 TEST(CaptureBitmap, StartsWhiteWithZeroPadding)
@@ -41,6 +49,12 @@ struct Placement {
     int ox;
     int oy;
 };
+
+// Names the test cases in listings: "(at -3,-2, inverted)".
+void PrintTo(const Placement& place, std::ostream* out)
+{
+    *out << "at " << place.ox << ',' << place.oy;
+}
 
 class BgrxCopy : public ::testing::TestWithParam<std::tuple<Placement, PixelCopy>> {};
 

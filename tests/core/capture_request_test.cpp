@@ -1,11 +1,11 @@
 #include "capture/capture_request.h"
 #include "capture/capture_stamp.h"
-#include "capture/memory_screen.h"
 #include "capture/system_clock.h"
 #include "io/atomic_file.h"
 #include "pdfpage/pdf_page_composer.h"
 
 #include "support/fakes.h"
+#include "support/memory_screen.h"
 #include "support/pictures.h"
 #include "support/temp_dir.h"
 
@@ -43,13 +43,13 @@ protected:
     test::TempDir home;
     std::string saveFolder = home.folder() + "Documents/Kel Pictavo Files/";
     test::BgrxFrame frame = test::makeFrame(ScreenWidth, ScreenHeight, 5);
-    MemoryScreen screen{ScreenWidth, ScreenHeight, frame.pixels};
+    test::MemoryScreen screen{ScreenWidth, ScreenHeight, frame.pixels};
     test::CallLog log;
     test::FakeClipboard clipboard{log};
     test::FakePreview preview{log};
     test::FakePrinter printer{log};
     test::FakeClock clock{log};
-    CaptureSettings settings{0, 0, false, false, false, 1, 0};
+    CaptureSettings settings{0, 0, false, false, false, CaptureOutput::SaveToFile, FileKind::Jpeg};
     PdfPageComposer composer = fixedComposer();
     CaptureRequest request{screen, clipboard, preview, printer, clock, composer, settings, saveFolder};
 
@@ -96,7 +96,7 @@ TEST_F(CaptureRequestTest, DesktopToJpegEqualsCjpeg)
 
 TEST_F(CaptureRequestTest, DesktopToBmpReadsBackUnchanged)
 {
-    settings.filekind = 1;
+    settings.filekind = FileKind::Bmp;
     request.onHotKey(DesktopHotKeyId);
     ASSERT_EQ(savedNames(), std::set<std::string>{Stamp + ".bmp"});
     EXPECT_TRUE(test::decodeRgb(saveFolder + Stamp + ".bmp") == test::toRgb(wholeScreen()));
@@ -104,21 +104,12 @@ TEST_F(CaptureRequestTest, DesktopToBmpReadsBackUnchanged)
 
 TEST_F(CaptureRequestTest, DesktopToPdfIsWhatTheComposerMakesOfTheJpeg)
 {
-    settings.filekind = 2;
+    settings.filekind = FileKind::Pdf;
     request.onHotKey(DesktopHotKeyId);
     ASSERT_EQ(savedNames(), std::set<std::string>{Stamp + ".pdf"});
     const fs::path pdf = saveFolder + Stamp + ".pdf";
     EXPECT_EQ(test::run("qpdf --check " + test::quoted(pdf) + " > /dev/null"), 0);
     EXPECT_TRUE(test::readFile(pdf) == referencePdf(wholeScreen()));
-}
-
-TEST_F(CaptureRequestTest, RequestWithItsOwnComposerSavesPdfToo)
-{
-    settings.filekind = 2;
-    CaptureRequest standalone{screen, clipboard, preview, printer, clock, settings, saveFolder};
-    standalone.onHotKey(DesktopHotKeyId);
-    ASSERT_EQ(savedNames(), std::set<std::string>{Stamp + ".pdf"});
-    EXPECT_EQ(test::run("qpdf --check " + test::quoted(saveFolder + Stamp + ".pdf") + " > /dev/null"), 0);
 }
 
 // The inverted picture goes everywhere: clipboard, preview and every output.
@@ -129,9 +120,9 @@ TEST_P(InvertedOutputs, EveryConsumerGetsTheInvertedPicture)
     settings.sreverse = true;
     const int kind = GetParam();
     if (kind < 0)
-        settings.printfile = 0;
+        settings.printfile = CaptureOutput::Print;
     else
-        settings.filekind = kind;
+        settings.filekind = FileKind{kind};
     request.onHotKey(DesktopHotKeyId);
 
     const CaptureBitmap inverted = wholeScreen(true);
@@ -174,7 +165,7 @@ TEST_F(CaptureRequestTest, TwoRequestsInOneSecondKeepBothFiles)
     screen.setActiveWindow({10, 10, 50, 40});
     request.onHotKey(WindowHotKeyId);
     EXPECT_EQ(preview.savePath, saveFolder + Stamp + "-2.jpg");
-    settings.filekind = 2;
+    settings.filekind = FileKind::Pdf;
     request.onHotKey(DesktopHotKeyId);
     request.onHotKey(DesktopHotKeyId);
     EXPECT_EQ(preview.savePath, saveFolder + Stamp + "-2.pdf");
@@ -187,7 +178,7 @@ TEST_F(CaptureRequestTest, TwoRequestsInOneSecondKeepBothFiles)
 TEST_F(CaptureRequestTest, WindowPartlyOffScreenKeepsItsSizeAndWhiteOutside)
 {
     screen.setActiveWindow({-20, 100, 60, 150});
-    settings.printfile = 0;
+    settings.printfile = CaptureOutput::Print;
     request.onHotKey(WindowHotKeyId);
     ASSERT_TRUE(clipboard.image);
     EXPECT_EQ(clipboard.image->width(), 80);
@@ -199,14 +190,14 @@ TEST_F(CaptureRequestTest, WindowPartlyOffScreenKeepsItsSizeAndWhiteOutside)
 
 TEST_F(CaptureRequestTest, NegativeFilekindDoesNothingAndTheNextRequestWorks)
 {
-    settings.filekind = -1;
+    settings.filekind = FileKind::None;
     EXPECT_EQ(request.onHotKey(DesktopHotKeyId), CaptureOutcome::NoFileKind);
     EXPECT_TRUE(savedNames().empty());
     EXPECT_FALSE(called("preview.showOnTop"));
     EXPECT_FALSE(called("printer.beginDoc"));
     EXPECT_FALSE(request.busy());
 
-    settings.filekind = 0;
+    settings.filekind = FileKind::Jpeg;
     request.onHotKey(DesktopHotKeyId);
     EXPECT_EQ(savedNames(), std::set<std::string>{Stamp + ".jpg"});
 }
@@ -267,7 +258,7 @@ TEST_F(CaptureRequestTest, FailingOutputEndsTheRequestAndPropagates)
 {
     for (const int kind : {0, 1, 2}) {
         SCOPED_TRACE(kind);
-        settings.filekind = kind;
+        settings.filekind = FileKind{kind};
         log.clear();
         preview.onShow = [&] {
             fs::remove_all(saveFolder);
@@ -298,11 +289,11 @@ TEST_F(CaptureRequestTest, FailingClipboardEndsBeforeThePreview)
 
 class PrintRequest : public CaptureRequestTest, public ::testing::WithParamInterface<int> {};
 
-// Any printfile but 1 prints, whatever filekind holds; no file is written.
+// Any printfile but SaveToFile prints, whatever filekind holds; no file is written.
 TEST_P(PrintRequest, PrintsTheCaptureAsOneJob)
 {
-    settings.printfile = GetParam();
-    settings.filekind = 2;
+    settings.printfile = CaptureOutput{GetParam()};
+    settings.filekind = FileKind::Pdf;
     EXPECT_EQ(request.onHotKey(DesktopHotKeyId), CaptureOutcome::Done);
     EXPECT_EQ(log, (test::CallLog{"clipboard.setImage", "preview.setPicture", "printer.setOrientation landscape",
                                   "printer.setPaperA4", "preview.setSavePath ", "preview.showOnTop", "printer.metrics",
@@ -317,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Printfile, PrintRequest, ::testing::Values(0, -1, 7));
 
 TEST_F(CaptureRequestTest, PrinterFailureBeforeTheJobPropagatesAndHidesThePreview)
 {
-    settings.printfile = 0;
+    settings.printfile = CaptureOutput::Print;
     printer.failOn = "printer.metrics";
     EXPECT_THROW(request.onHotKey(DesktopHotKeyId), std::runtime_error);
     EXPECT_FALSE(request.busy());
@@ -327,7 +318,7 @@ TEST_F(CaptureRequestTest, PrinterFailureBeforeTheJobPropagatesAndHidesThePrevie
 
 TEST_F(CaptureRequestTest, PrinterFailureInsideTheJobIsDroppedAndAborted)
 {
-    settings.printfile = 0;
+    settings.printfile = CaptureOutput::Print;
     printer.failOn = "printer.drawImage";
     EXPECT_NO_THROW(request.onHotKey(DesktopHotKeyId));
     EXPECT_TRUE(called("printer.abort"));

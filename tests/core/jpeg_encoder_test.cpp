@@ -1,9 +1,12 @@
 #include "encode/jpeg_encoder.h"
 
+#include "support/failures.h"
 #include "support/pictures.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace kel {
 namespace {
@@ -12,6 +15,12 @@ struct Size {
     int width;
     int height;
 };
+
+// Names the test case in listings: "17x9".
+void PrintTo(const Size& size, std::ostream* out)
+{
+    *out << size.width << 'x' << size.height;
+}
 
 class JpegMatchesCjpeg : public ::testing::TestWithParam<Size> {};
 
@@ -33,12 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, JpegMatchesCjpeg,
 
 TEST(JpegEncoder, EmptyPictureFailsWithLibjpegsMessage)
 {
-    try {
-        (void)encodeJpeg(CaptureBitmap(0, 10));
-        FAIL() << "no exception";
-    } catch (const JpegError& e) {
-        EXPECT_STREQ(e.what(), "Empty JPEG image (DNL not supported)");
-    }
+    test::expectFailure<JpegError>([] { (void)encodeJpeg(CaptureBitmap(0, 10)); },
+                                   "Empty JPEG image (DNL not supported)");
 }
 
 TEST(JpegEncoder, TooLargeForJpegFails)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,7 +36,7 @@ void writeText(const fs::path& path, const std::string& text)
 // Every field away from its start value, to see what loading overwrites.
 CaptureSettings nonDefault()
 {
-    return {4, 3, true, true, true, 1, 2};
+    return {4, 3, true, true, true, CaptureOutput::SaveToFile, FileKind::Pdf};
 }
 
 TEST(SettingsTable, DeclaresTheSevenKeysInFileOrderWithTheStartValues)
@@ -47,20 +49,23 @@ TEST(SettingsTable, DeclaresTheSevenKeysInFileOrderWithTheStartValues)
     }
 }
 
-TEST(SettingsTable, NormalisesLikeARadioGroup)
+// Whatever the file holds passes through a field unchanged, also values that name no choice;
+// a yes-or-no field keeps only whether it is 0.
+TEST(SettingsTable, EveryFieldKeepsTheIntegerItIsGiven)
 {
-    const struct {
-        int value;
-        int choices;
-        int expected;
-    } cases[] = {{0, 6, 0}, {5, 6, 5}, {6, 6, 5}, {9, 6, 5}, {-1, 6, -1}, {-3, 6, -1},
-                 {7, 2, 1}, {1, 2, 1}, {3, 3, 2}, {-2147483647 - 1, 3, -1}, {2147483647, 3, 2}};
-    for (const auto& c : cases)
-        EXPECT_EQ(normaliseChoice(c.value, c.choices), c.expected) << c.value << " of " << c.choices;
-
-    CaptureSettings settings{9, -3, true, false, true, 7, 3};
-    normaliseChoices(settings);
-    EXPECT_EQ(settings, (CaptureSettings{5, -1, true, false, true, 1, 2}));
+    for (const SettingDecl& decl : SettingsTable) {
+        const bool yesNo = std::holds_alternative<bool CaptureSettings::*>(decl.field);
+        for (const int value : {0, 1, 2, 7, -1, -2147483647 - 1, 2147483647}) {
+            CaptureSettings settings;
+            setSettingValue(settings, decl, value);
+            EXPECT_EQ(settingValue(settings, decl), yesNo ? (value != 0 ? 1 : 0) : value) << decl.key << " " << value;
+        }
+    }
+    CaptureSettings settings;
+    setSettingValue(settings, SettingsTable[5], 1);
+    setSettingValue(settings, SettingsTable[6], -1);
+    EXPECT_EQ(settings.printfile, CaptureOutput::SaveToFile);
+    EXPECT_EQ(settings.filekind, FileKind::None);
 }
 
 TEST(IniNumber, Syntax)
@@ -86,6 +91,12 @@ struct LoadCase {
     CaptureSettings expected;
 };
 
+// Names the test case in listings.
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class LoadIni : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadIni, ReadsTheSevenKeys)
@@ -101,24 +112,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LoadIni,
     ::testing::Values(
         LoadCase{"Plain", "[kelsp]\nsall=1\nsw=2\nsreverse=1\nsclip=0\nshalf=1\nprintfile=1\nfilekind=2\n",
-                 {1, 2, true, false, true, 1, 2}},
-        LoadCase{"BooleanTwoIsTrue", "[kelsp]\nsreverse=2\nsclip=-1\nshalf=0\n", {0, 0, true, true, false, 0, 0}},
-        LoadCase{"HexPrefixes", "[kelsp]\nsall=0x3\nsw=$4\nfilekind=0X2\n", {3, 4, false, false, false, 0, 2}},
+                 {1, 2, true, false, true, CaptureOutput::SaveToFile, FileKind::Pdf}},
+        LoadCase{"BooleanTwoIsTrue", "[kelsp]\nsreverse=2\nsclip=-1\nshalf=0\n", {0, 0, true, true, false, CaptureOutput::Print, FileKind::Jpeg}},
+        LoadCase{"HexPrefixes", "[kelsp]\nsall=0x3\nsw=$4\nfilekind=0X2\n", {3, 4, false, false, false, CaptureOutput::Print, FileKind::Pdf}},
         LoadCase{"MissingShalfKey", "[kelsp]\nsall=2\nsw=1\nsreverse=1\nsclip=1\nprintfile=1\nfilekind=1\n",
-                 {2, 1, true, true, false, 1, 1}},
+                 {2, 1, true, true, false, CaptureOutput::SaveToFile, FileKind::Bmp}},
         LoadCase{"MalformedReadsAsZero", "[kelsp]\nsall=abc\nsw=1x\nsreverse=yes\nprintfile=\nfilekind=1\n",
-                 {0, 0, false, false, false, 0, 1}},
+                 {0, 0, false, false, false, CaptureOutput::Print, FileKind::Bmp}},
         LoadCase{"OutOfRangeKeptAsRead", "[kelsp]\nsall=9\nsw=-3\nprintfile=7\nfilekind=-1\n",
-                 {9, -3, false, false, false, 7, -1}},
-        LoadCase{"NamesIgnoreCaseAndBlanks", "  [ KelSP ]  \r\n  SALL = 4 \r\nSw=5\r\n", {4, 5, false, false, false, 0, 0}},
-        LoadCase{"FirstEntryCounts", "[kelsp]\nsall=1\nsall=2\n[kelsp]\nsw=3\n", {1, 0, false, false, false, 0, 0}},
+                 {9, -3, false, false, false, CaptureOutput{7}, FileKind::None}},
+        LoadCase{"NamesIgnoreCaseAndBlanks", "  [ KelSP ]  \r\n  SALL = 4 \r\nSw=5\r\n", {4, 5, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
+        LoadCase{"FirstEntryCounts", "[kelsp]\nsall=1\nsall=2\n[kelsp]\nsw=3\n", {1, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
         LoadCase{"OtherSectionsIgnored", "[other]\nsall=5\n[kelsp]\n; sw=4\nsw=1\n[more]\nfilekind=2\n",
-                 {0, 1, false, false, false, 0, 0}},
+                 {0, 1, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
         LoadCase{"ByteOrderMarkBeforeTheSection", "\xEF\xBB\xBF[kelsp]\r\nsall=3\r\nsw=2\r\n",
-                 {3, 2, false, false, false, 0, 0}},
-        LoadCase{"NoSectionGivesDefaults", "sall=3\n", {0, 0, false, false, false, 0, 0}},
-        LoadCase{"EmptyFileGivesDefaults", "", {0, 0, false, false, false, 0, 0}}),
-    [](const auto& param) { return std::string(param.param.name); });
+                 {3, 2, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
+        LoadCase{"NoSectionGivesDefaults", "sall=3\n", {0, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
+        LoadCase{"EmptyFileGivesDefaults", "", {0, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}}));
 
 TEST(LoadIniFile, MissingFileLeavesEveryField)
 {
@@ -167,7 +177,7 @@ TEST(LoadIniFile, ASettingsFileUpToOneMebibyteIsRead)
     writeText(dir.path() / "kelsp.ini", iniOfSize(std::size_t{1} << 20));
     CaptureSettings settings = nonDefault();
     loadini(settings, dir.folder());
-    EXPECT_EQ(settings, (CaptureSettings{3, 0, false, false, false, 0, 0}));
+    EXPECT_EQ(settings, (CaptureSettings{3, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}));
 }
 
 // Names that are there but are no settings file: loading gives the defaults at once, without
@@ -256,7 +266,7 @@ TEST(SaveIniFile, KeepsWhatIsNotOurs)
               "\n"
               "[after]\n"
               "x=y");
-    saveini(CaptureSettings{5, 4, true, false, true, 1, 2}, dir.folder());
+    saveini(CaptureSettings{5, 4, true, false, true, CaptureOutput::SaveToFile, FileKind::Pdf}, dir.folder());
     EXPECT_EQ(readText(dir.path() / "kelsp.ini"),
               "; written by hand\n"
               "[window]\n"
@@ -291,7 +301,7 @@ TEST(SaveIniFile, KeepsAByteOrderMarkAndUpdatesTheSectionBehindIt)
 {
     const test::TempDir dir;
     writeText(dir.path() / "kelsp.ini", "\xEF\xBB\xBF[kelsp]\nsall=1\n");
-    saveini(CaptureSettings{2, 0, false, false, false, 0, 0}, dir.folder());
+    saveini(CaptureSettings{2, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}, dir.folder());
     EXPECT_EQ(readText(dir.path() / "kelsp.ini"),
               "\xEF\xBB\xBF[kelsp]\nsall=2\nsw=0\nsreverse=0\nsclip=0\nshalf=0\nprintfile=0\nfilekind=0\n");
 }

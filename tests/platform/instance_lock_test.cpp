@@ -3,6 +3,8 @@
 
 #include "session/instance_lock.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,14 +27,9 @@ class InstanceLockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kel-lock-test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        runtime_ = root_ / "runtime";
         fs::create_directory(runtime_);
         fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     LockFolders folders() const { return {runtime_.string(), (root_ / "fallback").string()}; }
 
@@ -49,8 +46,9 @@ protected:
         return static_cast<Outcome>(WEXITSTATUS(status));
     }
 
-    fs::path root_;
-    fs::path runtime_;
+    const kel::test::TempDir folder_;
+    const fs::path root_ = folder_.path();
+    const fs::path runtime_ = root_ / "runtime";
 };
 
 TEST_F(InstanceLockTest, OneHolderPerNameUntilItLetsGo)
@@ -78,29 +76,36 @@ TEST_F(InstanceLockTest, CopiesStartedTogetherLeaveExactlyOneHolder)
     ASSERT_EQ(::pipe(gate), 0);
     int results[2];
     ASSERT_EQ(::pipe(results), 0);
+    int release[2]; // each copy holds what it got until every copy has tried
+    ASSERT_EQ(::pipe(release), 0);
     std::vector<pid_t> children;
     for (int i = 0; i < Copies; ++i) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(gate[1]);
+            ::close(release[1]);
+            ::close(results[0]);
             char go = 0;
             [[maybe_unused]] auto n = ::read(gate[0], &go, 1); // all start on the same signal
             InstanceLock lock("racer", folders());
             const char outcome = static_cast<char>('0' + static_cast<int>(lock.acquire()));
             n = ::write(results[1], &outcome, 1);
-            ::sleep(1); // hold it while the others try
+            ::close(results[1]);
+            n = ::read(release[0], &go, 1); // end of file once the parent has every outcome
             ::_exit(0);
         }
         children.push_back(child);
     }
     ::close(gate[0]);
-    ::close(gate[1]); // end of file releases every child at once
+    ::close(gate[1]); // end of file starts every child at once
     ::close(results[1]);
+    ::close(release[0]);
     std::string outcomes;
     char c;
-    while (::read(results[0], &c, 1) == 1)
+    while (::read(results[0], &c, 1) == 1) // end of file once every child has written or died
         outcomes += c;
     ::close(results[0]);
+    ::close(release[1]);
     for (const pid_t child : children)
         ::waitpid(child, nullptr, 0);
     ASSERT_EQ(outcomes.size(), static_cast<std::size_t>(Copies));
@@ -118,7 +123,7 @@ TEST_F(InstanceLockTest, ProgramsStartedByTheHolderDoNotKeepTheLock)
         EXPECT_EQ(::pipe2(execed, O_CLOEXEC), 0);
         const pid_t child = ::fork();
         if (child == 0) {
-            ::execl("/bin/sleep", "sleep", "5", static_cast<char*>(nullptr));
+            ::execl("/bin/sleep", "sleep", "infinity", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(execed[1]);

@@ -1,9 +1,9 @@
 #include "windows/radio_group.h"
 
-#include "settings/settings_table.h"
-
 #include <QButtonGroup>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace kel::app {
 
@@ -27,7 +27,8 @@ int RadioGroup::itemIndex() const
 
 void RadioGroup::setItemIndex(int index)
 {
-    const int chosen = kel::normaliseChoice(index, count());
+    // What the classic radio group makes of a stored value.
+    const int chosen = index < 0 ? -1 : std::min(index, count() - 1);
     if (chosen < 0) {
         // An exclusive group never lets its last checked button go.
         group_->setExclusive(false);

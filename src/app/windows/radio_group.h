@@ -19,7 +19,7 @@ public:
     int count() const noexcept { return static_cast<int>(buttons_.size()); }
     // The selected item, −1 when none is.
     int itemIndex() const;
-    // Below −1 selects nothing; at or past the last item selects the last one.
+    // Below 0 selects nothing; at or past the last item selects the last one.
     void setItemIndex(int index);
     QRadioButton* item(int index) const { return buttons_.at(static_cast<std::size_t>(index)); }
 

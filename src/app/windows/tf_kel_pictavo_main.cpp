@@ -8,6 +8,7 @@
 #include "hotkeys/hotkey_table.h"
 #include "settings/capture_settings.h"
 #include "settings/settings_store.h"
+#include "settings/settings_table.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,6 +22,11 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace kel::app {
 
@@ -122,6 +128,19 @@ TF_KelPictavoMain::TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& 
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, ClientHeight - 19, ClientWidth, 19);
 
+    // Each row of the settings table to its control; loading, OK and Cancel go through the table.
+    const std::pair<std::string_view, QWidget*> controls[] = {
+        {"sall", RG_all},     {"sw", RG_W},
+        {"sreverse", C_reverse}, {"sclip", C_clip}, {"shalf", C_Half},
+        {"printfile", RG_PintFile}, {"filekind", RG_FileKind},
+    };
+    for (const SettingDecl& decl : SettingsTable) {
+        const auto* control = std::ranges::find(controls, decl.key, &std::pair<std::string_view, QWidget*>::first);
+        if (control == std::end(controls))
+            throw std::logic_error("the settings window has no control for " + std::string(decl.key));
+        settingControls_.emplace_back(&decl, control->second);
+    }
+
     connect(B_Ok, &QPushButton::clicked, this, &TF_KelPictavoMain::B_OkClick);
     connect(B_Cancel, &QPushButton::clicked, this, &TF_KelPictavoMain::B_CancelClick);
     connect(B_SetupPrinter, &QPushButton::clicked, this, &TF_KelPictavoMain::B_SetupPrinterClick);
@@ -137,27 +156,34 @@ TF_KelPictavoMain::TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& 
 
 void TF_KelPictavoMain::unsetfunckeys()
 {
-    RG_all->setItemIndex(settings_.sall);
-    RG_W->setItemIndex(settings_.sw);
-    C_reverse->setChecked(settings_.sreverse);
-    C_clip->setChecked(settings_.sclip);
-    C_Half->setChecked(settings_.shalf);
-    RG_PintFile->setItemIndex(settings_.printfile);
-    RG_FileKind->setItemIndex(settings_.filekind);
+    for (const auto& [decl, control] : settingControls_) {
+        const int value = settingValue(settings_, *decl);
+        if (auto* group = qobject_cast<RadioGroup*>(control))
+            group->setItemIndex(value);
+        else
+            static_cast<QCheckBox*>(control)->setChecked(value != 0);
+    }
     L_SaveFilePath->setText(QString::fromStdString(SaveFolder_));
     L_SaveFilePath->adjustSize();
 }
 
 void TF_KelPictavoMain::setfunckeys(int n, int n2)
 {
-    lookupHotKeys(bindings_, n, n2);
+    for (const auto& [decl, control] : settingControls_) {
+        if (const auto* group = qobject_cast<const RadioGroup*>(control))
+            setSettingValue(settings_, *decl, group->itemIndex());
+        else
+            setSettingValue(settings_, *decl, static_cast<const QCheckBox*>(control)->isChecked() ? 1 : 0);
+    }
     settings_.sall = n;
     settings_.sw = n2;
-    settings_.sreverse = C_reverse->isChecked();
-    settings_.sclip = C_clip->isChecked();
-    settings_.shalf = C_Half->isChecked();
-    settings_.printfile = RG_PintFile->itemIndex();
-    settings_.filekind = RG_FileKind->itemIndex();
+    lookupHotKeys(bindings_, n, n2);
+}
+
+QWidget* TF_KelPictavoMain::controlOf(const SettingDecl& decl) const
+{
+    const auto row = std::ranges::find(settingControls_, &decl, &std::pair<const SettingDecl*, QWidget*>::first);
+    return row == settingControls_.end() ? nullptr : row->second;
 }
 
 void TF_KelPictavoMain::loadSettings()

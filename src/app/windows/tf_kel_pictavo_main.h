@@ -4,6 +4,8 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QFrame;
@@ -14,6 +16,7 @@ class QStatusBar;
 
 namespace kel {
 struct CaptureSettings;
+struct SettingDecl;
 struct HotKeyBindings;
 class KeyGrabber;
 } // namespace kel
@@ -38,7 +41,8 @@ public:
 
     // Settings to controls.
     void unsetfunckeys();
-    // Controls to settings; `n` and `n2` are the selected items of RG_all and RG_W.
+    // Controls to settings and the hot keys they choose; `n` and `n2` are the selected items of
+    // RG_all and RG_W.
     void setfunckeys(int n, int n2);
     // Loads the settings file and runs them through the controls, as at start-up.
     void loadSettings();
@@ -49,6 +53,9 @@ public:
 
     // The long part of a hint (after '|', or all of it) into the status bar.
     void myhint(const QString& hint);
+
+    // The control that shows a row of the settings table (a RadioGroup or a QCheckBox).
+    QWidget* controlOf(const SettingDecl& decl) const;
 
     // Set once the program is really ending; until then the close box only hides the window.
     void setExitRequested() { ExitRequested_ = true; }
@@ -89,6 +96,8 @@ private:
     std::string IniFolder_;
     std::string SaveFolder_;
     QPrinter& printer_;
+    // Every row of the settings table with its control, in table order.
+    std::vector<std::pair<const SettingDecl*, QWidget*>> settingControls_;
     bool ExitRequested_ = false;
 };
 

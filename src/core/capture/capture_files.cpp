@@ -7,18 +7,19 @@
 
 namespace kel {
 
-std::optional<std::string_view> captureFileExtension(int filekind) noexcept
+std::optional<std::string_view> captureFileExtension(FileKind filekind) noexcept
 {
     switch (filekind) {
-    case 0:
+    case FileKind::Jpeg:
         return ".jpg";
-    case 1:
+    case FileKind::Bmp:
         return ".bmp";
-    case 2:
+    case FileKind::Pdf:
         return ".pdf";
-    default:
-        return std::nullopt;
+    case FileKind::None:
+        break;
     }
+    return std::nullopt; // None, or a value the settings file held that names no kind
 }
 
 std::filesystem::path saveJpegFile(const CaptureBitmap& picture, const std::filesystem::path& wanted)

@@ -5,6 +5,7 @@
 // partial is left behind.
 
 #include "bitmap/capture_bitmap.h"
+#include "settings/capture_settings.h"
 
 #include <filesystem>
 #include <optional>
@@ -14,8 +15,8 @@ namespace kel {
 
 class PdfPageComposer;
 
-// ".jpg", ".bmp" and ".pdf" for the file kinds 0, 1 and 2; nothing for any other value.
-std::optional<std::string_view> captureFileExtension(int filekind) noexcept;
+// ".jpg", ".bmp" and ".pdf" for the three file kinds; nothing for None or any other value.
+std::optional<std::string_view> captureFileExtension(FileKind filekind) noexcept;
 
 std::filesystem::path saveJpegFile(const CaptureBitmap& picture, const std::filesystem::path& wanted);
 std::filesystem::path saveBmpFile(const CaptureBitmap& picture, const std::filesystem::path& wanted);

@@ -48,20 +48,6 @@ CaptureRequest::CaptureRequest(ScreenSource& screen, Clipboard& clipboard, Previ
 {
 }
 
-CaptureRequest::CaptureRequest(ScreenSource& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer,
-                               Clock& clock, const CaptureSettings& settings, std::string saveFolder)
-    : screen_(screen),
-      clipboard_(clipboard),
-      preview_(preview),
-      printer_(printer),
-      clock_(clock),
-      ownPdf_(std::make_unique<PdfPageComposer>()),
-      pdf_(*ownPdf_),
-      settings_(settings),
-      saveFolder_(std::move(saveFolder))
-{
-}
-
 CaptureRequest::~CaptureRequest() = default;
 
 CaptureOutcome CaptureRequest::onHotKey(int id)
@@ -94,10 +80,8 @@ CaptureOutcome CaptureRequest::onHotKey(int id)
         clipboard_.setImage(picture);
     preview_.setPicture(picture);
 
-    const int printfile = settings_.printfile;
-    const int filekind = settings_.filekind;
-    if (printfile == 1)
-        return saveToFile(picture, filekind);
+    if (settings_.printfile == CaptureOutput::SaveToFile)
+        return saveToFile(picture, settings_.filekind);
     const std::string stamp = captureStamp(clock_.now());
     previewShown_ = true; // the print output shows it
     printCapture(printer_, preview_, clock_, picture, stamp, settings_);
@@ -105,7 +89,7 @@ CaptureOutcome CaptureRequest::onHotKey(int id)
     return CaptureOutcome::Done;
 }
 
-CaptureOutcome CaptureRequest::saveToFile(const CaptureBitmap& picture, int filekind)
+CaptureOutcome CaptureRequest::saveToFile(const CaptureBitmap& picture, FileKind filekind)
 {
     const std::string stamp = captureStamp(clock_.now());
     const auto extension = captureFileExtension(filekind);
@@ -119,14 +103,16 @@ CaptureOutcome CaptureRequest::saveToFile(const CaptureBitmap& picture, int file
     previewShown_ = true;
     preview_.showOnTop();
     switch (filekind) {
-    case 0:
+    case FileKind::Jpeg:
         saveJpegFile(picture, wanted);
         break;
-    case 1:
+    case FileKind::Bmp:
         saveBmpFile(picture, wanted);
         break;
-    default:
+    case FileKind::Pdf:
         savePdfFile(picture, wanted, pdf_);
+        break;
+    case FileKind::None: // has no extension: ended above
         break;
     }
     previewShown_ = false;

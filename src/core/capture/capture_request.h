@@ -6,7 +6,6 @@
 #include "hotkeys/hotkey_binding.h" // DesktopHotKeyId, WindowHotKeyId
 #include "settings/capture_settings.h"
 
-#include <memory>
 #include <string>
 
 namespace kel {
@@ -31,9 +30,6 @@ public:
     // `saveFolder` ends with '/'.
     CaptureRequest(ScreenSource& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer, Clock& clock,
                    PdfPageComposer& pdf, const CaptureSettings& settings, std::string saveFolder);
-    // As above with a PDF page composer of its own (system clock).
-    CaptureRequest(ScreenSource& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer, Clock& clock,
-                   const CaptureSettings& settings, std::string saveFolder);
     ~CaptureRequest();
     CaptureRequest(const CaptureRequest&) = delete;
     CaptureRequest& operator=(const CaptureRequest&) = delete;
@@ -41,8 +37,9 @@ public:
     // 101: the whole desktop; 102: the active window; other ids are ignored. A hot key that
     // arrives while a request runs (the preview lets events through) is dropped, not queued.
     // Grabs the screen (inverted with sreverse), copies it to the clipboard unless sclip, gives
-    // it to the preview, then prints it (printfile other than 1) or saves it as .jpg/.bmp/.pdf
-    // by filekind into the save folder under the capture stamp; another filekind does nothing.
+    // it to the preview, then prints it (printfile other than SaveToFile) or saves it as
+    // .jpg/.bmp/.pdf by filekind into the save folder under the capture stamp; a filekind that
+    // names no kind does nothing.
     // A failure propagates after the request has ended: preview hidden, busy flag cleared.
     CaptureOutcome onHotKey(int id);
 
@@ -52,14 +49,13 @@ public:
 private:
     class EndStep;
 
-    CaptureOutcome saveToFile(const CaptureBitmap& picture, int filekind);
+    CaptureOutcome saveToFile(const CaptureBitmap& picture, FileKind filekind);
 
     ScreenSource& screen_;
     Clipboard& clipboard_;
     PreviewWindow& preview_;
     Printer& printer_;
     Clock& clock_;
-    std::unique_ptr<PdfPageComposer> ownPdf_;
     PdfPageComposer& pdf_;
     const CaptureSettings& settings_;
     std::string saveFolder_;

@@ -1,30 +1,39 @@
 #include "settings/settings_table.h"
 
+#include <type_traits>
+
 namespace kel {
+
+namespace {
+
+template <typename Field>
+using FieldType = std::remove_cvref_t<decltype(std::declval<CaptureSettings&>().*std::declval<Field>())>;
+
+} // namespace
 
 int settingValue(const CaptureSettings& settings, const SettingDecl& decl) noexcept
 {
-    if (const auto* integer = std::get_if<int CaptureSettings::*>(&decl.field))
-        return settings.**integer;
-    if (const auto* boolean = std::get_if<bool CaptureSettings::*>(&decl.field))
-        return settings.**boolean ? 1 : 0;
-    return 0;
+    return std::visit(
+        [&settings](auto field) {
+            if constexpr (std::is_same_v<FieldType<decltype(field)>, bool>)
+                return settings.*field ? 1 : 0;
+            else
+                return static_cast<int>(settings.*field);
+        },
+        decl.field);
 }
 
 void setSettingValue(CaptureSettings& settings, const SettingDecl& decl, int value) noexcept
 {
-    if (const auto* integer = std::get_if<int CaptureSettings::*>(&decl.field))
-        settings.**integer = value;
-    else if (const auto* boolean = std::get_if<bool CaptureSettings::*>(&decl.field))
-        settings.**boolean = value != 0;
-}
-
-void normaliseChoices(CaptureSettings& settings) noexcept
-{
-    for (const SettingDecl& decl : SettingsTable) {
-        if (decl.choices > 0)
-            setSettingValue(settings, decl, normaliseChoice(settingValue(settings, decl), decl.choices));
-    }
+    std::visit(
+        [&settings, value](auto field) {
+            using Type = FieldType<decltype(field)>;
+            if constexpr (std::is_same_v<Type, bool>)
+                settings.*field = value != 0;
+            else
+                settings.*field = static_cast<Type>(value);
+        },
+        decl.field);
 }
 
 } // namespace kel

@@ -1,6 +1,6 @@
 #pragma once
 // A screen whose pixels are held in memory as 32-bit BGRX rows: the source for tests and
-// benchmarks, and for a desktop that hands its screen over as one image.
+// benchmarks.
 
 #include "bitmap/bgrx_copy.h"
 #include "capture/ports.h"
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kel {
+namespace kel::test {
 
 class MemoryScreen : public ScreenSource {
 public:
@@ -32,4 +32,4 @@ private:
     ScreenRect activeWindow_;
 };
 
-} // namespace kel
+} // namespace kel::test

@@ -8,7 +8,7 @@ namespace kel::test {
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kel-core-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kel-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::system_error(errno, std::generic_category(), "mkdtemp");
     path_ = pattern;

@@ -1,8 +1,8 @@
-#include "capture/memory_screen.h"
+#include "support/memory_screen.h"
 
 #include <stdexcept>
 
-namespace kel {
+namespace kel::test {
 
 MemoryScreen::MemoryScreen(int width, int height, std::vector<std::uint8_t> pixels)
     : width_(width), height_(height), pixels_(std::move(pixels))
@@ -27,4 +27,4 @@ void MemoryScreen::copyTo(CaptureBitmap& target, int sourceX, int sourceY, Pixel
     copyBgrx(pixels(), target, static_cast<int>(x), static_cast<int>(y), mode);
 }
 
-} // namespace kel
+} // namespace kel::test
