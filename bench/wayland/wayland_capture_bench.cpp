@@ -10,6 +10,7 @@
 
 #include "capture/capture_request.h"
 #include "capture/system_clock.h"
+#include "pdfpage/pdf_page_composer.h"
 #include "print/printer.h"
 #include "settings/capture_settings.h"
 #include "wayland/wayland_screen_source.h"
@@ -72,14 +73,15 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     kel::CaptureSettings settings;
     settings.sclip = true;
-    settings.printfile = 1;
-    settings.filekind = 0;
+    settings.printfile = kel::CaptureOutput::SaveToFile;
+    settings.filekind = kel::FileKind::Jpeg;
     NoClipboard clipboard;
     NoPreview preview;
     NoPrinter printer;
     kel::SystemClock clock;
     kel::wayland::WaylandScreenSource screen(QDBusConnection::sessionBus(), {}, std::chrono::seconds(10));
-    kel::CaptureRequest request(screen, clipboard, preview, printer, clock, settings, folder.string() + "/");
+    kel::PdfPageComposer pdf;
+    kel::CaptureRequest request(screen, clipboard, preview, printer, clock, pdf, settings, folder.string() + "/");
 
     std::string line;
     while (std::getline(std::cin, line)) {
