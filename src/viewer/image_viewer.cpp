@@ -34,7 +34,7 @@ TF_ImageViewer::TF_ImageViewer(QWidget* owner)
     buildLayout();
 
     // FormCreate
-    FSearching = 0;
+    FSearching = FillState::Idle;
     FImgCounter = 0;
     isMouseDrag = false;
     FErrorReport = [this](const QString& message) {
@@ -146,8 +146,8 @@ void TF_ImageViewer::done(int result)
 
 void TF_ImageViewer::FormClose()
 {
-    if (FSearching == 1) {
-        FSearching = 2;
+    if (FSearching == FillState::Filling) {
+        FSearching = FillState::StopRequested;
         noticeStop();
     }
 }
@@ -156,22 +156,22 @@ void TF_ImageViewer::ShowPrev()
 {
     QString folder = ImgPath;
     if (!QFileInfo(folder).isDir()) {
-        if (FSearching == 0)
+        if (FSearching == FillState::Idle)
             ClearThumbnails();
-        else if (FSearching == 1)
+        else if (FSearching == FillState::Filling)
             requestStop();
         return;
     }
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     switch (FSearching) {
-    case 1:
+    case FillState::Filling:
         requestStop();
         break;
-    case 2:
+    case FillState::StopRequested:
         break;
-    default:
-        FSearching = 1;
+    case FillState::Idle:
+        FSearching = FillState::Filling;
         startScan(folder);
         break;
     }
@@ -179,14 +179,14 @@ void TF_ImageViewer::ShowPrev()
 
 void TF_ImageViewer::requestStop()
 {
-    FSearching = 2;
+    FSearching = FillState::StopRequested;
     // The fill notices at its next step, which comes after the input that is waiting now.
     QMetaObject::invokeMethod(this, &TF_ImageViewer::noticeStop, Qt::QueuedConnection);
 }
 
 void TF_ImageViewer::noticeStop()
 {
-    if (FSearching == 2)
+    if (FSearching == FillState::StopRequested)
         endScan();
 }
 
@@ -203,7 +203,7 @@ void TF_ImageViewer::startScan(const QString& folder)
 void TF_ImageViewer::endScan()
 {
     FImgCounter = 0;
-    FSearching = 0;
+    FSearching = FillState::Idle;
     if (FScan) {
         FScan->stop();
         FScan->deleteLater();
@@ -215,7 +215,7 @@ void TF_ImageViewer::endScan()
 
 void TF_ImageViewer::placeThumbnail(const LoadedThumbnail& thumbnail)
 {
-    if (FSearching != 1) {
+    if (FSearching != FillState::Filling) {
         endScan();
         return;
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -45,8 +46,9 @@ public:
     // (the pane then keeps what it showed).
     void MyShowPicture(const QString& filename);
 
-    // State of the fill: 0 idle, 1 filling, 2 stop requested.
-    int searching() const noexcept { return FSearching; }
+    // State of the thumbnail fill; the values are those the fill has always been known by.
+    enum class FillState : int { Idle = 0, Filling = 1, StopRequested = 2 };
+    FillState searching() const noexcept { return FSearching; }
     // Thumbnails placed by the running fill (0 when none runs).
     int ImgCounter() const noexcept { return FImgCounter; }
     // The thumbnails in the list, in slot order.
@@ -62,6 +64,8 @@ signals:
 
 protected:
     void done(int result) override;
+    // Esc does not close the window (it has no Cancel button); during a selection it drops the band.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildLayout();
@@ -79,6 +83,7 @@ private:
     void ImageMainMouseMove(Qt::KeyboardModifiers shift, QPoint at);
     void ImageMainMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
     void drawBand();
+    void cancelBand();
 
     QWidget* TPanel1 = nullptr;
     QPushButton* B_RePreview = nullptr;
@@ -93,7 +98,7 @@ private:
     QTimer Timer_OnCreate;
     QTimer Timer_StatusClear;
 
-    int FSearching = 0;
+    FillState FSearching = FillState::Idle;
     int FImgCounter = 0;
     QPoint mp1;
     QPoint mp2;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QStatusBar>
 
 #include <sys/stat.h>
@@ -92,6 +93,24 @@ void TF_ImageViewer::ImageMainMouseUp(Qt::MouseButton /*button*/, Qt::KeyboardMo
     StatusBar1->showMessage(QStringLiteral("クリップボードに保存しました"));
     if (!Timer_StatusClear.isActive())  // a second copy does not extend the first one's two seconds
         Timer_StatusClear.start();
+}
+
+void TF_ImageViewer::cancelBand()
+{
+    if (!isMouseDrag)
+        return;
+    drawBand();  // erased: the picture is as it was before the press
+    isMouseDrag = false;  // the release that follows finds no selection and copies nothing
+}
+
+void TF_ImageViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel) || event->key() == Qt::Key_Escape) {
+        cancelBand();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TF_ImageViewer::Timer_StatusClearTimer()

@@ -17,7 +17,9 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 using namespace kel::viewer;
@@ -312,4 +314,36 @@ TEST_F(PicturePane, ANewFillKeepsThePicture)
     viewer->MyShowPicture(picture(QStringLiteral("p.png"), original, "png"));
     ASSERT_TRUE(fill(*viewer));
     EXPECT_EQ(pane->picture(), original);
+}
+
+TEST_F(PicturePane, EscapeNeverClosesTheWindowAndCancelsABand)
+{
+    const QImage original = patternImage(QSize(120, 90), 9);
+    viewer->MyShowPicture(picture(QStringLiteral("p.png"), original, "png"));
+    viewer->show();
+    QSignalSpy finished(viewer.get(), &QDialog::finished);
+
+    // Sent where the keyboard focus may be: the key travels up to the window.
+    QTest::keyClick(pane, Qt::Key_Escape);
+    QTest::keyClick(viewer.get(), Qt::Key_Escape);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(finished.count(), 0);
+
+    // In the middle of a drag: the band goes, and the release that follows copies nothing.
+    sendMouse(pane, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(pane, QEvent::MouseMove, {60, 50}, Qt::NoButton, Qt::LeftButton);
+    ASSERT_NE(pane->picture(), original);
+    QTest::keyClick(pane, Qt::Key_Escape);
+    EXPECT_EQ(pane->picture(), original);
+    sendMouse(pane, QEvent::MouseMove, {70, 60}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(pane, QEvent::MouseButtonRelease, {70, 60}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(pane->picture(), original);
+    EXPECT_TRUE(clipboardUntouched());
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(finished.count(), 0);
+
+    // The next drag works as before.
+    leftDrag(pane, {10, 10}, {30, 20});
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), original.copy(10, 10, 20, 10));
 }
