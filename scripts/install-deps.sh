@@ -16,7 +16,7 @@ if [ "${1:-}" = "--test" ]; then
     libgtest-dev libbenchmark-dev
     xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick
     cups cups-client printer-driver-cups-pdf
-    qpdf poppler-utils libjpeg-turbo-progs python3
+    qpdf poppler-utils libjpeg-turbo-progs python3 zlib1g-dev
   )
 fi
 
