@@ -254,12 +254,7 @@ void TF_ImageViewer::ImgClick(TDDImage* sender)
     const QString path = sender->toolTip();
     if (!QFileInfo(path).isFile())
         return;
-    try {
-        MyShowPicture(path);
-    } catch (const std::exception& e) {
-        // Nothing is lost: the pane keeps the picture it showed.
-        FErrorReport(QString::fromUtf8(e.what()));
-    }
+    showInBackground(path);
 }
 
 } // namespace kel::viewer

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,11 +41,16 @@ public:
 
     // Fills the thumbnail list from ImgPath; while a fill runs, asks it to stop instead.
     void ShowPrev();
-    // Shows the picture of a thumbnail's file in the pane, when that file still exists.
+    // Shows the picture of a thumbnail's file in the pane, when that file still exists. The file is
+    // decoded on another thread under the busy pointer; the pane changes (or the failure is
+    // reported) once it is done, and pictureShown() follows. A later click supersedes an earlier one
+    // still decoding. A picture that arrives during a selection waits until the selection ends.
     void ImgClick(TDDImage* sender);
-    // Shows one picture file in the pane; throws kel::viewer::PictureError when it cannot be decoded
-    // (the pane then keeps what it showed).
+    // Shows one picture file in the pane at once; throws kel::viewer::PictureError when it cannot be
+    // decoded (the pane then keeps what it showed).
     void MyShowPicture(const QString& filename);
+    // A clicked picture is being decoded.
+    bool pictureLoading() const noexcept { return !FLoadingPath.isEmpty(); }
 
     // State of the thumbnail fill; the values are those the fill has always been known by.
     enum class FillState : int { Idle = 0, Filling = 1, StopRequested = 2 };
@@ -61,6 +67,8 @@ public:
 signals:
     // A fill has ended, completed or stopped.
     void fillFinished();
+    // The picture of a click is in the pane, or its failure has been reported.
+    void pictureShown();
 
 protected:
     void done(int result) override;
@@ -84,6 +92,11 @@ private:
     void ImageMainMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
     void drawBand();
     void cancelBand();
+    bool wantsShowing(const QString& filename) const;
+    void showInPane(const QString& filename, QImage bitmap);
+    void showInBackground(const QString& filename);
+    void decodeFinished(std::uint64_t request, const QString& filename, QImage bitmap, const QString& failure);
+    void runAfterSelection();
 
     QWidget* TPanel1 = nullptr;
     QPushButton* B_RePreview = nullptr;
@@ -104,6 +117,10 @@ private:
     QPoint mp2;
     bool isMouseDrag = false;
     QString FShownPath;  // the pane's current path
+    QString FLoadingPath;  // the file a click is decoding; empty when none
+    std::uint64_t FShowRequest = 0;  // numbers the clicks, so only the latest one's picture is shown
+    std::unique_ptr<BusyPointer> FShowBusy;
+    std::function<void()> FAfterSelection;  // a decoded picture held back while a selection runs
     std::vector<std::unique_ptr<TDDImage>> FThumbnails;  // in slot order; shown inside SB_Imgs
 
     int FDecodeThreads = 0;
