@@ -6,6 +6,7 @@
 
 #include "focus_rect.h"
 #include "image_control.h"
+#include "memory_release.h"
 #include "picture_file.h"
 #include "picture_kind.h"
 
@@ -95,8 +96,12 @@ void TF_ImageViewer::showInBackground(const QString& filename)
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [viewer, request, filename, bitmap = std::move(bitmap), failure]() mutable {
-                if (viewer)
+                if (viewer) {
                     viewer->decodeFinished(request, filename, std::move(bitmap), failure);
+                } else {
+                    bitmap = {};  // the viewer closed while this was decoding
+                    releaseFreedMemory();
+                }
             },
             Qt::QueuedConnection);
     });
