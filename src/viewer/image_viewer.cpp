@@ -12,8 +12,10 @@
 #include <QMessageBox>
 #include <QMovie>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kel::viewer {
@@ -127,6 +129,33 @@ void TF_ImageViewer::buildLayout()
     resize(784, 627);
 }
 
+void TF_ImageViewer::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        fitIntoScreen();
+    QDialog::setVisible(visible);
+}
+
+void TF_ImageViewer::fitIntoScreen()
+{
+    const QScreen* where = screen();
+    if (!where)
+        return;
+    // The frame is known once the window has been shown; before that, allow for a title bar and borders.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    QMargins frame(4, titleBar + 4, 4, 4);
+    if (testAttribute(Qt::WA_WState_Created) && frameGeometry() != geometry()) {
+        const QRect outer = frameGeometry();
+        const QRect inner = geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    const QRect available = where->availableGeometry().marginsRemoved(frame);
+    const QSize fitted = size().boundedTo(available.size()).expandedTo(minimumSizeHint());
+    if (fitted != size())
+        resize(fitted);
+}
+
 void TF_ImageViewer::B_RePreviewClick()
 {
     ShowPrev();
@@ -194,7 +223,7 @@ void TF_ImageViewer::startScan(const QString& folder)
 {
     FBusy = std::make_unique<BusyPointer>();
     ClearThumbnails();
-    FScan = new ThumbnailScan(folder, FDecodeThreads, this);
+    FScan = new ThumbnailScan(folder, FDecodeThreads, this, SB_ImgsContent->devicePixelRatioF());
     connect(FScan, &ThumbnailScan::loaded, this, &TF_ImageViewer::placeThumbnail);
     connect(FScan, &ThumbnailScan::finished, this, &TF_ImageViewer::endScan);
     FScan->start();
@@ -231,7 +260,7 @@ void TF_ImageViewer::placeThumbnail(const LoadedThumbnail& thumbnail)
     if (thumbnail.animated) {
         auto movie = std::make_unique<QMovie>(thumbnail.path, QByteArrayLiteral("gif"));
         movie->setCacheMode(QMovie::CacheNone);
-        movie->setScaledSize(thumbnailDisplaySize(thumbnail.picture.size()));
+        movie->setScaledSize(thumbnailDisplaySize(thumbnail.picture.size(), thumbnailBoxPixels(SB_ImgsContent->devicePixelRatioF())));
         QMovie* playing = movie.get();
         image->setMovie(std::move(movie));
         playing->start();

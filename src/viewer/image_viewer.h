@@ -64,6 +64,10 @@ public:
     // How a picture that fails to show is reported (by default a message box).
     void setErrorReport(std::function<void(const QString& message)> report) { FErrorReport = std::move(report); }
 
+    // Before the window first appears, it is made to fit the screen's available area with its
+    // frame, so the status bar stays on the screen at any scale factor.
+    void setVisible(bool visible) override;
+
 signals:
     // A fill has ended, completed or stopped.
     void fillFinished();
@@ -77,6 +81,7 @@ protected:
 
 private:
     void buildLayout();
+    void fitIntoScreen();
     void B_RePreviewClick();
     void Timer_OnCreateTimer();
     void Timer_StatusClearTimer();

@@ -3,6 +3,8 @@
 #include "picture_file.h"
 #include "thumbnail_geometry.h"
 
+#include <algorithm>
+
 namespace kel::viewer {
 
 namespace {
@@ -23,14 +25,21 @@ qint64 pixelsOf(QSize size)
 
 } // namespace
 
-LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind)
+int thumbnailBoxPixels(qreal pixelRatio)
 {
+    constexpr qreal MostPixelsPerUnit = 4;
+    return qRound(ThumbnailBox * std::clamp(pixelRatio, qreal{1}, MostPixelsPerUnit));
+}
+
+LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixelRatio)
+{
+    const int box = thumbnailBoxPixels(pixelRatio);
     PictureDecoder decoder(readPictureFile(path), kind);
     const QSize natural = decoder.size();
     LoadedThumbnail thumbnail{path, {}, false};
 
     if (kind == PictureKind::Jpeg || kind == PictureKind::Bmp) {
-        const QSize reduced = reducedThumbnailSize(natural);
+        const QSize reduced = reducedThumbnailSize(natural, box);
         if (pixelsOf(natural) > MaxPicturePixels)
             tooLarge(path, natural);
         if (reduced == natural) {
@@ -51,7 +60,7 @@ LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind)
     if (kind == PictureKind::Gif)
         thumbnail.animated = decoder.imageCount() > 1;
     // Drawn scaled with its aspect kept: reducing it now to that size shows the same and holds less.
-    const QSize shown = thumbnailDisplaySize(natural);
+    const QSize shown = thumbnailDisplaySize(natural, box);
     const bool reduce = shown.width() < natural.width() || shown.isEmpty();
     const MemoryBudget::Reservation held =
         decodeBudget().reserve(decoder.memoryNeeded(reduce ? shown.expandedTo(QSize(1, 1)) : QSize()));
