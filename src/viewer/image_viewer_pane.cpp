@@ -3,7 +3,6 @@
 #include "image_viewer.h"
 
 #include "busy_pointer.h"
-
 #include "focus_rect.h"
 #include "image_control.h"
 #include "memory_release.h"
@@ -12,13 +11,13 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStatusBar>
+#include <QThreadPool>
 
 #include <sys/stat.h>
 
@@ -61,9 +60,10 @@ void TF_ImageViewer::MyShowPicture(const QString& filename)
 {
     if (!wantsShowing(filename))
         return;
-    // Shown now: a click's picture still decoding would come later and is dropped.
+    // Shown now: a click's picture still decoding, or held back by a selection, is dropped.
     ++FShowRequest;
     FLoadingPath.clear();
+    FAfterSelection = nullptr;
     FShowBusy.reset();
     QImage bitmap = loadPlainBitmap(filename, *pictureKindOf(filename));  // the old picture stays when this throws
     showInPane(filename, std::move(bitmap));
@@ -73,7 +73,9 @@ void TF_ImageViewer::showInBackground(const QString& filename)
 {
     if (pictureLoading() && alreadyShown(FLoadingPath, filename))
         return;  // already on its way
-    const std::uint64_t request = ++FShowRequest;  // what an earlier click still decodes is dropped
+    // What an earlier click still decodes, or has decoded and a selection holds back, is dropped.
+    const std::uint64_t request = ++FShowRequest;
+    FAfterSelection = nullptr;
     if (!wantsShowing(filename)) {
         FLoadingPath.clear();
         FShowBusy.reset();
