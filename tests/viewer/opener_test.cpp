@@ -50,6 +50,8 @@ TEST(OpenImageViewer, ModalOnTheFolderAndReportedOpenWhileItExists)
 
 TEST(OpenImageViewer, MemoryIsGivenBackWhenTheViewerCloses)
 {
+    if (!test::ResidentSizeIsMeaningful)
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
     QTemporaryDir dir;
     // Pictures whose decodes are too small for their own memory maps: they come from the heap.
     const QByteArray medium = test::plainColourPng(2400, 1800, qRgb(200, 30, 90));

@@ -148,6 +148,8 @@ TEST(MemoryBudget, ARequestAboveTheCapacityRunsAlone)
 
 TEST_F(PictureMemory, EightLargePngsDecodedOnFourThreadsStayWithinTheBudget)
 {
+    if (!ResidentSizeIsMeaningful)
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
     const QByteArray large = plainColourPng(8000, 8000, qRgb(40, 120, 200));
     EXPECT_LT(large.size(), 400 * 1024);
     for (int i = 0; i < 8; ++i)

@@ -8,6 +8,20 @@
 // This process's memory as the kernel counts it (Linux /proc).
 namespace kel::viewer::test {
 
+// The address sanitizer's allocator holds freed memory in quarantine: resident sizes say nothing
+// about the program's own use of memory then.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool ResidentSizeIsMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool ResidentSizeIsMeaningful = false;
+#else
+inline constexpr bool ResidentSizeIsMeaningful = true;
+#endif
+#else
+inline constexpr bool ResidentSizeIsMeaningful = true;
+#endif
+
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
 inline qint64 statusBytes(const char* field)
 {
