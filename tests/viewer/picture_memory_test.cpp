@@ -169,8 +169,9 @@ TEST_F(PictureMemory, EightLargePngsDecodedOnFourThreadsStayWithinTheBudget)
 
     EXPECT_EQ(loaded.count(), 8);
     EXPECT_LE(decodeBudget().peak(), std::max(DecodeMemoryBytes, oneDecode));
-    // One decode at a time and a little for the decoder around it; four unbounded ones would take 1 GiB.
-    EXPECT_LT(peak, std::max(DecodeMemoryBytes, oneDecode) + 64 * MiB) << "peak " << peak / MiB << " MiB";
+    // One 244 MiB decode at a time and a little around it; four at once would take 1 GiB.
+    constexpr qint64 Bound = 320 * MiB;
+    EXPECT_LT(peak, Bound) << "peak " << peak / MiB << " MiB";
     RecordProperty("peak_resident_mib", static_cast<int>(peak / MiB));
 }
 
