@@ -16,7 +16,7 @@ if [ "${1:-}" = "--test" ]; then
     libgtest-dev libbenchmark-dev
     xvfb openbox trayer xdotool xclip x11-utils imagemagick
     cups cups-client printer-driver-cups-pdf
-    qpdf poppler-utils libjpeg-turbo-progs python3
+    qpdf poppler-utils libjpeg-turbo-progs python3 zlib1g-dev
     # Wayland session tests: a headless sway with the desktop portal (not xdg-desktop-portal-kde:
     # the portal would prefer it, and it fails headless), waybar as tray host, systemd for busctl
     sway swaybg xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim pipewire

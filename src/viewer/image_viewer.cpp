@@ -12,8 +12,10 @@
 #include <QMessageBox>
 #include <QMovie>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kel::viewer {
@@ -34,7 +36,7 @@ TF_ImageViewer::TF_ImageViewer(QWidget* owner)
     buildLayout();
 
     // FormCreate
-    FSearching = 0;
+    FSearching = FillState::Idle;
     FImgCounter = 0;
     isMouseDrag = false;
     FErrorReport = [this](const QString& message) {
@@ -127,6 +129,33 @@ void TF_ImageViewer::buildLayout()
     resize(784, 627);
 }
 
+void TF_ImageViewer::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        fitIntoScreen();
+    QDialog::setVisible(visible);
+}
+
+void TF_ImageViewer::fitIntoScreen()
+{
+    const QScreen* where = screen();
+    if (!where)
+        return;
+    // The frame is known once the window has been shown; before that, allow for a title bar and borders.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    QMargins frame(4, titleBar + 4, 4, 4);
+    if (testAttribute(Qt::WA_WState_Created) && frameGeometry() != geometry()) {
+        const QRect outer = frameGeometry();
+        const QRect inner = geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    const QRect available = where->availableGeometry().marginsRemoved(frame);
+    const QSize fitted = size().boundedTo(available.size()).expandedTo(minimumSizeHint());
+    if (fitted != size())
+        resize(fitted);
+}
+
 void TF_ImageViewer::B_RePreviewClick()
 {
     ShowPrev();
@@ -146,8 +175,8 @@ void TF_ImageViewer::done(int result)
 
 void TF_ImageViewer::FormClose()
 {
-    if (FSearching == 1) {
-        FSearching = 2;
+    if (FSearching == FillState::Filling) {
+        FSearching = FillState::StopRequested;
         noticeStop();
     }
 }
@@ -156,22 +185,22 @@ void TF_ImageViewer::ShowPrev()
 {
     QString folder = ImgPath;
     if (!QFileInfo(folder).isDir()) {
-        if (FSearching == 0)
+        if (FSearching == FillState::Idle)
             ClearThumbnails();
-        else if (FSearching == 1)
+        else if (FSearching == FillState::Filling)
             requestStop();
         return;
     }
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     switch (FSearching) {
-    case 1:
+    case FillState::Filling:
         requestStop();
         break;
-    case 2:
+    case FillState::StopRequested:
         break;
-    default:
-        FSearching = 1;
+    case FillState::Idle:
+        FSearching = FillState::Filling;
         startScan(folder);
         break;
     }
@@ -179,14 +208,14 @@ void TF_ImageViewer::ShowPrev()
 
 void TF_ImageViewer::requestStop()
 {
-    FSearching = 2;
+    FSearching = FillState::StopRequested;
     // The fill notices at its next step, which comes after the input that is waiting now.
     QMetaObject::invokeMethod(this, &TF_ImageViewer::noticeStop, Qt::QueuedConnection);
 }
 
 void TF_ImageViewer::noticeStop()
 {
-    if (FSearching == 2)
+    if (FSearching == FillState::StopRequested)
         endScan();
 }
 
@@ -194,7 +223,7 @@ void TF_ImageViewer::startScan(const QString& folder)
 {
     FBusy = std::make_unique<BusyPointer>();
     ClearThumbnails();
-    FScan = new ThumbnailScan(folder, FDecodeThreads, this);
+    FScan = new ThumbnailScan(folder, FDecodeThreads, this, SB_ImgsContent->devicePixelRatioF());
     connect(FScan, &ThumbnailScan::loaded, this, &TF_ImageViewer::placeThumbnail);
     connect(FScan, &ThumbnailScan::finished, this, &TF_ImageViewer::endScan);
     FScan->start();
@@ -203,7 +232,7 @@ void TF_ImageViewer::startScan(const QString& folder)
 void TF_ImageViewer::endScan()
 {
     FImgCounter = 0;
-    FSearching = 0;
+    FSearching = FillState::Idle;
     if (FScan) {
         FScan->stop();
         FScan->deleteLater();
@@ -215,7 +244,7 @@ void TF_ImageViewer::endScan()
 
 void TF_ImageViewer::placeThumbnail(const LoadedThumbnail& thumbnail)
 {
-    if (FSearching != 1) {
+    if (FSearching != FillState::Filling) {
         endScan();
         return;
     }
@@ -231,7 +260,7 @@ void TF_ImageViewer::placeThumbnail(const LoadedThumbnail& thumbnail)
     if (thumbnail.animated) {
         auto movie = std::make_unique<QMovie>(thumbnail.path, QByteArrayLiteral("gif"));
         movie->setCacheMode(QMovie::CacheNone);
-        movie->setScaledSize(thumbnailDisplaySize(thumbnail.picture.size()));
+        movie->setScaledSize(thumbnailDisplaySize(thumbnail.picture.size(), thumbnailBoxPixels(SB_ImgsContent->devicePixelRatioF())));
         QMovie* playing = movie.get();
         image->setMovie(std::move(movie));
         playing->start();
@@ -254,12 +283,7 @@ void TF_ImageViewer::ImgClick(TDDImage* sender)
     const QString path = sender->toolTip();
     if (!QFileInfo(path).isFile())
         return;
-    try {
-        MyShowPicture(path);
-    } catch (const std::exception& e) {
-        // Nothing is lost: the pane keeps the picture it showed.
-        FErrorReport(QString::fromUtf8(e.what()));
-    }
+    showInBackground(path);
 }
 
 } // namespace kel::viewer

@@ -2,18 +2,26 @@
 // copied to the clipboard.
 #include "image_viewer.h"
 
+#include "busy_pointer.h"
 #include "focus_rect.h"
 #include "image_control.h"
+#include "memory_release.h"
 #include "picture_file.h"
 #include "picture_kind.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QStatusBar>
+#include <QThreadPool>
 
 #include <sys/stat.h>
+
+#include <utility>
 
 namespace kel::viewer {
 
@@ -35,19 +43,95 @@ bool alreadyShown(const QString& shown, const QString& filename)
 
 } // namespace
 
-void TF_ImageViewer::MyShowPicture(const QString& filename)
+bool TF_ImageViewer::wantsShowing(const QString& filename) const
 {
     const std::optional<PictureKind> kind = pictureKindOf(filename);
-    if (!kind)
-        return;
-    if (!QFileInfo(filename).isFile())
-        return;
-    if (alreadyShown(FShownPath, filename))
-        return;
-    QImage bitmap = loadPlainBitmap(filename, *kind);  // the old picture stays when this throws
+    return kind && QFileInfo(filename).isFile() && !alreadyShown(FShownPath, filename);
+}
+
+void TF_ImageViewer::showInPane(const QString& filename, QImage bitmap)
+{
     FShownPath = filename;
     ImageMain->resize(bitmap.size());
     ImageMain->setPicture(std::move(bitmap));
+}
+
+void TF_ImageViewer::MyShowPicture(const QString& filename)
+{
+    if (!wantsShowing(filename))
+        return;
+    // Shown now: a click's picture still decoding, or held back by a selection, is dropped.
+    ++FShowRequest;
+    FLoadingPath.clear();
+    FAfterSelection = nullptr;
+    FShowBusy.reset();
+    QImage bitmap = loadPlainBitmap(filename, *pictureKindOf(filename));  // the old picture stays when this throws
+    showInPane(filename, std::move(bitmap));
+}
+
+void TF_ImageViewer::showInBackground(const QString& filename)
+{
+    if (pictureLoading() && alreadyShown(FLoadingPath, filename))
+        return;  // already on its way
+    // What an earlier click still decodes, or has decoded and a selection holds back, is dropped.
+    const std::uint64_t request = ++FShowRequest;
+    FAfterSelection = nullptr;
+    if (!wantsShowing(filename)) {
+        FLoadingPath.clear();
+        FShowBusy.reset();
+        return;
+    }
+    FLoadingPath = filename;
+    if (!FShowBusy)
+        FShowBusy = std::make_unique<BusyPointer>();
+    const PictureKind kind = *pictureKindOf(filename);
+    QPointer<TF_ImageViewer> viewer(this);
+    QThreadPool::globalInstance()->start([viewer, request, filename, kind] {
+        QImage bitmap;
+        QString failure;
+        try {
+            bitmap = loadPlainBitmap(filename, kind);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        // Back on the user-interface thread, where the viewer is destroyed: it may be gone by then.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [viewer, request, filename, bitmap = std::move(bitmap), failure]() mutable {
+                if (viewer) {
+                    viewer->decodeFinished(request, filename, std::move(bitmap), failure);
+                } else {
+                    bitmap = {};  // the viewer closed while this was decoding
+                    releaseFreedMemory();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TF_ImageViewer::decodeFinished(std::uint64_t request, const QString& filename, QImage bitmap, const QString& failure)
+{
+    if (request != FShowRequest)
+        return;  // superseded by a later click
+    FLoadingPath.clear();
+    FAfterSelection = [this, filename, bitmap = std::move(bitmap), failure]() mutable {
+        FShowBusy.reset();
+        if (failure.isEmpty())
+            showInPane(filename, std::move(bitmap));
+        else
+            FErrorReport(failure);  // nothing is lost: the pane keeps the picture it showed
+        emit pictureShown();
+    };
+    // The band is drawn into the shown picture and the copy comes from it: a selection in progress
+    // finishes on the picture it began on.
+    if (!isMouseDrag)
+        runAfterSelection();
+}
+
+void TF_ImageViewer::runAfterSelection()
+{
+    if (auto after = std::exchange(FAfterSelection, nullptr))
+        after();
 }
 
 void TF_ImageViewer::drawBand()
@@ -85,13 +169,35 @@ void TF_ImageViewer::ImageMainMouseUp(Qt::MouseButton /*button*/, Qt::KeyboardMo
     const QRect r = selectionRect(mp1, mp2);
     isMouseDrag = false;
     // A rectangle without width or without height has no pixels: nothing to copy.
-    if (r.width() == 0 || r.height() == 0)
+    if (r.width() == 0 || r.height() == 0) {
+        runAfterSelection();
         return;
+    }
     // Pixels beyond the picture come out transparent black.
     QGuiApplication::clipboard()->setImage(ImageMain->picture().copy(r), QClipboard::Clipboard);
     StatusBar1->showMessage(QStringLiteral("クリップボードに保存しました"));
     if (!Timer_StatusClear.isActive())  // a second copy does not extend the first one's two seconds
         Timer_StatusClear.start();
+    runAfterSelection();
+}
+
+void TF_ImageViewer::cancelBand()
+{
+    if (!isMouseDrag)
+        return;
+    drawBand();  // erased: the picture is as it was before the press
+    isMouseDrag = false;  // the release that follows finds no selection and copies nothing
+    runAfterSelection();
+}
+
+void TF_ImageViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel) || event->key() == Qt::Key_Escape) {
+        cancelBand();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TF_ImageViewer::Timer_StatusClearTimer()

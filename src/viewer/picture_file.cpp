@@ -1,5 +1,7 @@
 #include "picture_file.h"
 
+#include "picture_claims.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QFile>
@@ -19,7 +21,8 @@ namespace kel::viewer {
 
 namespace {
 
-constexpr int AllocationLimitMB = 256;
+// Qt's own guard against one huge image; above what a picture within MaxPicturePixels needs.
+constexpr int AllocationLimitMB = static_cast<int>((MaxPicturePixels * 4) >> 20) + 1;
 constexpr int MaxIconImages = 256;
 
 [[noreturn]] void fail(const QString& path, const QString& problem)
@@ -54,7 +57,25 @@ std::optional<QColor> gifBackground(const QByteArray& data)
                   static_cast<unsigned char>(data[at + 2]));
 }
 
+qint64 bytesPerPixel(QImage::Format format)
+{
+    if (format == QImage::Format_Invalid)
+        return 8;  // not told before decoding: assume the widest common format
+    return (QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8;
+}
+
+bool isPlain32Bit(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
+}
+
 } // namespace
+
+MemoryBudget& decodeBudget()
+{
+    static MemoryBudget budget(DecodeMemoryBytes);
+    return budget;
+}
 
 QByteArray readPictureFile(const QString& path)
 {
@@ -91,6 +112,7 @@ struct PictureDecoder::Private {
 
 PictureDecoder::PictureDecoder(const QByteArray& data, PictureKind kind) : d(std::make_unique<Private>())
 {
+    checkPictureClaims(data, kind);
     d->kind = kind;
     d->data = data;
     d->buffer.setBuffer(&d->data);
@@ -132,6 +154,23 @@ int PictureDecoder::imageCount() const
     return d->reader.imageCount();
 }
 
+qint64 PictureDecoder::memoryNeeded(QSize scaledSize) const
+{
+    const QSize natural = size();
+    const bool reduced = scaledSize.isValid();
+    const qint64 reducedBytes = reduced ? pixelsOf(scaledSize) * 4 : 0;
+    if (d->kind == PictureKind::Jpeg) {
+        // Decoded straight into 32-bit pixels, at the reduced size when reduced.
+        const std::optional<JpegFrame> frame = jpegFrameOf(d->data);
+        const qint64 coefficients = frame && frame->wholeImageBuffer ? pixelsOf(natural) * 2 * frame->components : 0;
+        return (reduced ? reducedBytes : pixelsOf(natural) * 4) + coefficients;
+    }
+    const QImage::Format format = d->reader.imageFormat();
+    const qint64 converted = isPlain32Bit(format) ? 0 : 4;
+    const qint64 canvas = d->kind == PictureKind::Gif ? std::max(pixelsOf(natural), pixelsOf(gifScreenSize(d->data))) : pixelsOf(natural);
+    return canvas * (bytesPerPixel(format) + converted) + reducedBytes;
+}
+
 QImage PictureDecoder::read(QSize scaledSize)
 {
     // Only the JPEG decoder reduces while decoding (DCT scaling). For the others the reader would
@@ -155,18 +194,20 @@ QImage PictureDecoder::read(QSize scaledSize)
 QImage loadPlainBitmap(const QString& path, PictureKind kind)
 {
     const QByteArray data = readPictureFile(path);
-    PictureDecoder decoder(data, kind);
+    std::optional<PictureDecoder> decoder;
     QSize size;
     try {
-        size = decoder.size();
+        decoder.emplace(data, kind);
+        size = decoder->size();
     } catch (const PictureError& e) {
         fail(path, QString::fromStdString(e.what()));
     }
-    if (pixelsOf(size) > MaxFullDecodePixels)
+    if (pixelsOf(size) > MaxPicturePixels)
         fail(path, QStringLiteral("picture too large (%1 x %2 pixels).").arg(size.width()).arg(size.height()));
+    const MemoryBudget::Reservation held = decodeBudget().reserve(decoder->memoryNeeded());
     QImage picture;
     try {
-        picture = decoder.read();
+        picture = decoder->read();
     } catch (const PictureError& e) {
         fail(path, QString::fromStdString(e.what()));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "memory_budget.h"
 #include "picture_kind.h"
 
 #include <QByteArray>
@@ -18,19 +19,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Budgets that keep a hostile or broken file from exhausting memory. A picture is decoded at full
-// size only when it holds at most MaxFullDecodePixels; a JPEG reduced while decoding (one eighth
-// per side) may be larger at the source.
+// Budgets that keep a hostile or broken file from exhausting memory. One rule for the thumbnail list
+// and the pane alike, so every picture that gets a thumbnail can also be shown: at most
+// MaxPicturePixels (a 128-megapixel photo, 512 MiB as a 32-bit bitmap).
 inline constexpr qint64 MaxPictureFileBytes = qint64{256} << 20;
-inline constexpr qint64 MaxFullDecodePixels = qint64{64} << 20;
-inline constexpr qint64 MaxReducedJpegSourcePixels = qint64{1} << 30;
+inline constexpr qint64 MaxPicturePixels = qint64{1} << 27;
+// What all decodes in flight may hold together, however many threads decode: thumbnails and the
+// pane's picture reserve their estimated memory here before they decode. A picture needing more than
+// this is decoded alone.
+inline constexpr qint64 DecodeMemoryBytes = qint64{256} << 20;
+
+// The budget every picture decode of the process reserves from (capacity DecodeMemoryBytes).
+MemoryBudget& decodeBudget();
 
 // The whole content of a regular file (links followed). Never blocks on a pipe or device: anything
 // but a regular file is refused, as is a file larger than MaxPictureFileBytes.
 QByteArray readPictureFile(const QString& path);
 
 // Decodes one picture from its bytes with the decoder its kind names (the content does not choose
-// another). For an icon file with several images, the largest one is taken.
+// another). For an icon file with several images, the largest one is taken. A file whose structure
+// claims more than it holds is refused on construction (PictureError), before anything is decoded.
 class PictureDecoder {
 public:
     PictureDecoder(const QByteArray& data, PictureKind kind);
@@ -44,6 +52,9 @@ public:
     int imageCount() const;
     // The picture, reduced while decoding to `scaledSize` when that is valid. Throws PictureError.
     QImage read(QSize scaledSize = {});
+    // Bytes that read(scaledSize) and a conversion of its result to 32-bit pixels hold at most: the
+    // decoded pixels, the decoder's own whole-picture buffers, the converted copy and the reduced one.
+    qint64 memoryNeeded(QSize scaledSize = {}) const;
 
 private:
     struct Private;

@@ -3,6 +3,8 @@
 #include "picture_file.h"
 #include "thumbnail_geometry.h"
 
+#include <algorithm>
+
 namespace kel::viewer {
 
 namespace {
@@ -23,33 +25,45 @@ qint64 pixelsOf(QSize size)
 
 } // namespace
 
-LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind)
+int thumbnailBoxPixels(qreal pixelRatio)
 {
+    constexpr qreal MostPixelsPerUnit = 4;
+    return qRound(ThumbnailBox * std::clamp(pixelRatio, qreal{1}, MostPixelsPerUnit));
+}
+
+LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixelRatio)
+{
+    const int box = thumbnailBoxPixels(pixelRatio);
     PictureDecoder decoder(readPictureFile(path), kind);
     const QSize natural = decoder.size();
     LoadedThumbnail thumbnail{path, {}, false};
 
     if (kind == PictureKind::Jpeg || kind == PictureKind::Bmp) {
-        const QSize reduced = reducedThumbnailSize(natural);
-        const bool reducedWhileDecoding = kind == PictureKind::Jpeg && reduced != natural;
-        if (pixelsOf(natural) > (reducedWhileDecoding ? MaxReducedJpegSourcePixels : MaxFullDecodePixels))
+        const QSize reduced = reducedThumbnailSize(natural, box);
+        if (pixelsOf(natural) > MaxPicturePixels)
             tooLarge(path, natural);
         if (reduced == natural) {
+            const MemoryBudget::Reservation held = decodeBudget().reserve(decoder.memoryNeeded());
             thumbnail.picture = decoder.read();
-        } else if (reduced.isEmpty()) {
-            decoder.read(reduced.expandedTo(QSize(1, 1)));  // it must still decode to be listed
         } else {
-            thumbnail.picture = decoder.read(reduced);
+            const QSize decoded = reduced.expandedTo(QSize(1, 1));  // it must still decode to be listed
+            const MemoryBudget::Reservation held = decodeBudget().reserve(decoder.memoryNeeded(decoded));
+            QImage picture = decoder.read(decoded);
+            if (!reduced.isEmpty())
+                thumbnail.picture = std::move(picture);
         }
         return thumbnail;
     }
 
-    if (pixelsOf(natural) > MaxFullDecodePixels)
+    if (pixelsOf(natural) > MaxPicturePixels)
         tooLarge(path, natural);
     if (kind == PictureKind::Gif)
         thumbnail.animated = decoder.imageCount() > 1;
     // Drawn scaled with its aspect kept: reducing it now to that size shows the same and holds less.
-    const QSize shown = thumbnailDisplaySize(natural);
+    const QSize shown = thumbnailDisplaySize(natural, box);
+    const bool reduce = shown.width() < natural.width() || shown.isEmpty();
+    const MemoryBudget::Reservation held =
+        decodeBudget().reserve(decoder.memoryNeeded(reduce ? shown.expandedTo(QSize(1, 1)) : QSize()));
     if (shown.width() < natural.width() && !shown.isEmpty())
         thumbnail.picture = decoder.read(shown);
     else if (shown.isEmpty())

@@ -19,7 +19,12 @@ struct LoadedThumbnail {
 
 // Decodes `path` for the thumbnail list; safe to call from any thread. JPEG and bitmap files above
 // 100 pixels on a side are reduced while decoding (a JPEG never decoded at full size); GIF, PNG and
-// icon files are decoded and reduced to the size they are drawn at. Throws PictureError.
-LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind);
+// icon files are decoded and reduced to the size they are drawn at. With a `pixelRatio` above 1 (a
+// screen with more pixels per unit) the sizes are counted in the screen's pixels, so the thumbnail
+// is drawn sharp: 100 units are 100 x pixelRatio pixels. Throws PictureError.
+LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixelRatio = 1);
+
+// The thumbnail box in the pixels of a screen of `pixelRatio`.
+int thumbnailBoxPixels(qreal pixelRatio);
 
 } // namespace kel::viewer

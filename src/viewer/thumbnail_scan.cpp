@@ -24,12 +24,13 @@ struct ThumbnailScan::Job {
     std::atomic<bool> done{false};
 };
 
-ThumbnailScan::ThumbnailScan(const QString& folder, int threads, QObject* parent)
+ThumbnailScan::ThumbnailScan(const QString& folder, int threads, QObject* parent, qreal pixelRatio)
     : QObject(parent),
       FFolder(folder),
       // Files only (links to files included), not hidden, and no pipes, sockets or devices.
       FEntries(folder, QDir::Files | QDir::NoDotAndDotDot),
-      FWindow(0)
+      FWindow(0),
+      FPixelRatio(pixelRatio)
 {
     const int count = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
     FPool.setMaxThreadCount(count);
@@ -117,9 +118,9 @@ bool ThumbnailScan::fillWindow(const QElapsedTimer& budget)
         job->path = FFolder + name;
         job->kind = *kind;
         FJobs.push_back(job);
-        FPool.start([this, job] {
+        FPool.start([this, job, ratio = FPixelRatio] {
             try {
-                job->result = loadThumbnail(job->path, job->kind);
+                job->result = loadThumbnail(job->path, job->kind, ratio);
             } catch (const std::exception&) {
                 // Left out of the list without a word.
             }

@@ -22,8 +22,9 @@ class ThumbnailScan final : public QObject {
     Q_OBJECT
 
 public:
-    // `folder` ends with "/". `threads` decoding threads; 0 chooses one per processor.
-    ThumbnailScan(const QString& folder, int threads, QObject* parent = nullptr);
+    // `folder` ends with "/". `threads` decoding threads; 0 chooses one per processor. Thumbnails are
+    // made for a screen of `pixelRatio` pixels per unit.
+    ThumbnailScan(const QString& folder, int threads, QObject* parent = nullptr, qreal pixelRatio = 1);
     // Drops decodes not yet begun and waits for the ones running.
     ~ThumbnailScan() override;
 
@@ -47,6 +48,7 @@ private:
     QThreadPool FPool;
     std::deque<std::shared_ptr<Job>> FJobs;
     std::size_t FWindow;
+    qreal FPixelRatio;
     bool FListingDone = false;
     bool FStepQueued = false;
     bool FStopped = false;

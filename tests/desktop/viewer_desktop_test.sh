@@ -144,9 +144,37 @@ press Print
 check "Print captures while the viewer is open" wait_for 10 saved_count_is bmp 2
 check "and the viewer stays" viewer_shown
 
-# ---- Closing ends the viewer; the menu opens it again.
+# ---- Esc leaves the viewer open: a drag after it still copies, so the key had been handled by then.
 xdotool windowactivate --sync "$W" key Escape 2>/dev/null || press Escape
-check "Esc closes the viewer" wait_for 10 not viewer_shown
+drag_in_window $((px + 10)) $((py + 10)) $((px + 30)) $((py + 25))
+check "a drag after Esc copies 20 x 15 pixels" wait_for 10 clipboard_is 20x15
+check "Esc leaves the viewer open" viewer_shown
+
+# ---- Closed as by the frame's close button, the viewer ends; the menu opens it again.
+close_window() {  # close_window WINDOW: asks the window to close as a window manager's close button does
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+display = x.XOpenDisplay(None)
+window = int(sys.argv[1])
+event = ClientMessage(type=33, window=window, format=32)  # ClientMessage
+event.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+x.XFlush(display)
+PY
+}
+close_window "$W"
+check "closing it from the window manager ends the viewer" wait_for 10 not viewer_shown
 click_icon 1
 wait_for 5 menu_shown
 press p

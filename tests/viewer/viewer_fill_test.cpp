@@ -81,7 +81,7 @@ TEST_F(ViewerWindow, LayoutCaptionsAndTimers)
     EXPECT_TRUE(first->isActive());
     EXPECT_EQ(status->interval(), 2000);
     EXPECT_FALSE(status->isActive());
-    EXPECT_EQ(viewer.searching(), 0);
+    EXPECT_EQ(viewer.searching(), TF_ImageViewer::FillState::Idle);
     EXPECT_EQ(viewer.ImgCounter(), 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(ViewerFill, ListsPlainPictureFilesInDirectoryOrderKeepingTheirCase)
     EXPECT_EQ(thumbnailPaths(*viewer), expected);
     for (const auto& thumbnail : viewer->thumbnails())
         EXPECT_EQ(thumbnail->toolTip(), thumbnail->FileName());
-    EXPECT_EQ(viewer->searching(), 0);
+    EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::Idle);
     EXPECT_EQ(viewer->ImgCounter(), 0);
 }
 
@@ -245,16 +245,16 @@ TEST_F(ViewerFill, ClickDuringAFillStopsItAndTheNextStartsAfresh)
     QSignalSpy finished(viewer.get(), &TF_ImageViewer::fillFinished);
 
     button->click();
-    EXPECT_EQ(viewer->searching(), 1);
+    EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::Filling);
     EXPECT_EQ(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor, Qt::WaitCursor);
     ASSERT_TRUE(waitFor([&] { return !viewer->thumbnails().empty(); }));
     const std::size_t madeBeforeStop = viewer->thumbnails().size();
     button->click();  // stops the fill
-    EXPECT_EQ(viewer->searching(), 2);
+    EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::StopRequested);
     button->click();  // before the stop took effect: changes nothing
-    EXPECT_EQ(viewer->searching(), 2);
+    EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::StopRequested);
     ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
-    EXPECT_EQ(viewer->searching(), 0);
+    EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::Idle);
     EXPECT_EQ(viewer->ImgCounter(), 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(viewer->thumbnails().size(), madeBeforeStop);  // what was made remains
@@ -263,7 +263,7 @@ TEST_F(ViewerFill, ClickDuringAFillStopsItAndTheNextStartsAfresh)
     EXPECT_EQ(finished.count(), 1);  // the click during the pending stop started nothing
 
     button->click();  // a fresh fill, from an empty list
-    EXPECT_EQ(viewer->searching(), 1);
+    EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::Filling);
     EXPECT_TRUE(viewer->thumbnails().empty());
     ASSERT_TRUE(waitFor([&] { return finished.count() == 2; }, 30000));
     EXPECT_EQ(viewer->thumbnails().size(), static_cast<std::size_t>(count));
@@ -281,7 +281,7 @@ TEST_F(ViewerFill, ClosingDuringAFillEndsItAndTheWindowCloses)
     ASSERT_TRUE(waitFor([&] { return !viewer->thumbnails().empty(); }));
     viewer->close();
     EXPECT_FALSE(viewer->isVisible());
-    EXPECT_EQ(viewer->searching(), 0);
+    EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::Idle);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     waitFor([] { return false; }, 100);
@@ -311,7 +311,7 @@ TEST_F(ViewerFill, MissingFolderEmptiesTheListQuietly)
         QSignalSpy finished(viewer.get(), &TF_ImageViewer::fillFinished);
         viewer->ShowPrev();
         EXPECT_TRUE(viewer->thumbnails().empty());
-        EXPECT_EQ(viewer->searching(), 0);
+        EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::Idle);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(finished.count(), 0);
     }
@@ -332,7 +332,7 @@ TEST_F(ViewerFill, FolderRemovedDuringAFillEndsItLikeItsEnd)
     ASSERT_TRUE(waitFor([&] { return !viewer->thumbnails().empty(); }));
     ASSERT_TRUE(QDir(folder()).removeRecursively());
     ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
-    EXPECT_EQ(viewer->searching(), 0);
+    EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::Idle);
     EXPECT_LE(viewer->thumbnails().size(), 60u);
     for (std::size_t n = 0; n < viewer->thumbnails().size(); ++n)
         EXPECT_EQ(viewer->thumbnails()[n]->pos(), thumbnailSlotPosition(static_cast<int>(n)));

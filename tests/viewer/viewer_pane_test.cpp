@@ -10,6 +10,7 @@
 #include "support/viewer_fixture.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,7 +18,10 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 using namespace kel::viewer;
@@ -165,10 +169,12 @@ TEST_F(PicturePane, ADecodeFailureKeepsThePictureAndIsReported)
     QStringList reports;
     viewer->setErrorReport([&](const QString& message) { reports << message; });
     writeBytes(folder(), QStringLiteral("later.png"), "not a png");
+    QSignalSpy shown(viewer.get(), &TF_ImageViewer::pictureShown);
     for (const auto& thumbnail : viewer->thumbnails()) {
         if (thumbnail->FileName() == later)
             viewer->ImgClick(thumbnail.get());
     }
+    ASSERT_TRUE(waitFor([&] { return shown.count() == 1; }));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports.front().contains(later));
     EXPECT_EQ(pane->picture(), good);
@@ -183,9 +189,12 @@ TEST_F(PicturePane, ClickOnAThumbnailShowsItsFileUnlessTheFileIsGone)
     viewer->show();
     ASSERT_TRUE(fill(*viewer));
     ASSERT_EQ(viewer->thumbnails().size(), 2u);
+    QSignalSpy shown(viewer.get(), &TF_ImageViewer::pictureShown);
     for (const auto& thumbnail : viewer->thumbnails()) {
+        const qsizetype before = shown.count();
         sendMouse(thumbnail.get(), QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton, Qt::LeftButton);
         sendMouse(thumbnail.get(), QEvent::MouseButtonRelease, {20, 20}, Qt::LeftButton, Qt::NoButton);
+        ASSERT_TRUE(waitFor([&] { return shown.count() == before + 1; }));
         EXPECT_EQ(pane->picture(), thumbnail->FileName() == pathB ? b : a);
     }
     const QImage last = pane->picture();
@@ -312,4 +321,91 @@ TEST_F(PicturePane, ANewFillKeepsThePicture)
     viewer->MyShowPicture(picture(QStringLiteral("p.png"), original, "png"));
     ASSERT_TRUE(fill(*viewer));
     EXPECT_EQ(pane->picture(), original);
+}
+
+TEST_F(PicturePane, EscapeNeverClosesTheWindowAndCancelsABand)
+{
+    const QImage original = patternImage(QSize(120, 90), 9);
+    viewer->MyShowPicture(picture(QStringLiteral("p.png"), original, "png"));
+    viewer->show();
+    QSignalSpy finished(viewer.get(), &QDialog::finished);
+
+    // Sent where the keyboard focus may be: the key travels up to the window.
+    QTest::keyClick(pane, Qt::Key_Escape);
+    QTest::keyClick(viewer.get(), Qt::Key_Escape);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(finished.count(), 0);
+
+    // In the middle of a drag: the band goes, and the release that follows copies nothing.
+    sendMouse(pane, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(pane, QEvent::MouseMove, {60, 50}, Qt::NoButton, Qt::LeftButton);
+    ASSERT_NE(pane->picture(), original);
+    QTest::keyClick(pane, Qt::Key_Escape);
+    EXPECT_EQ(pane->picture(), original);
+    sendMouse(pane, QEvent::MouseMove, {70, 60}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(pane, QEvent::MouseButtonRelease, {70, 60}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(pane->picture(), original);
+    EXPECT_TRUE(clipboardUntouched());
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(finished.count(), 0);
+
+    // The next drag works as before.
+    leftDrag(pane, {10, 10}, {30, 20});
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), original.copy(10, 10, 20, 10));
+}
+
+TEST_F(PicturePane, AClickDecodesAwayFromTheWindowUnderTheBusyPointer)
+{
+    const QImage first = patternImage(QSize(60, 40), 1);
+    const QImage second = patternImage(QSize(50, 70), 2);
+    const QImage third = patternImage(QSize(30, 30), 3);
+    picture(QStringLiteral("first.png"), first, "png");
+    picture(QStringLiteral("second.png"), second, "png");
+    picture(QStringLiteral("third.png"), third, "png");
+    ASSERT_TRUE(fill(*viewer));
+    ASSERT_EQ(viewer->thumbnails().size(), 3u);
+    const auto thumbnailOf = [&](const QString& name) {
+        for (const auto& thumbnail : viewer->thumbnails()) {
+            if (thumbnail->FileName().endsWith(name))
+                return thumbnail.get();
+        }
+        throw std::runtime_error("no thumbnail");
+    };
+    QSignalSpy shown(viewer.get(), &TF_ImageViewer::pictureShown);
+
+    // The click returns before the picture is decoded: the pane is unchanged and the pointer busy.
+    viewer->ImgClick(thumbnailOf(QStringLiteral("first.png")));
+    EXPECT_TRUE(viewer->pictureLoading());
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_TRUE(pane->picture().isNull());
+    ASSERT_TRUE(waitFor([&] { return shown.count() == 1; }));
+    EXPECT_EQ(pane->picture(), first);
+    EXPECT_EQ(pane->size(), first.size());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // Two clicks in a row: only the later one is shown, once.
+    viewer->ImgClick(thumbnailOf(QStringLiteral("second.png")));
+    viewer->ImgClick(thumbnailOf(QStringLiteral("third.png")));
+    ASSERT_TRUE(waitFor([&] { return shown.count() == 2; }));
+    EXPECT_EQ(pane->picture(), third);
+    QThreadPool::globalInstance()->waitForDone();  // the superseded decode has ended too
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.count(), 2);
+    EXPECT_EQ(pane->picture(), third);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A picture arriving during a selection waits for its end; the copy comes from the picture the
+    // selection began on.
+    sendMouse(pane, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(pane, QEvent::MouseMove, {20, 15}, Qt::NoButton, Qt::LeftButton);
+    viewer->ImgClick(thumbnailOf(QStringLiteral("first.png")));
+    ASSERT_TRUE(waitFor([&] { return !viewer->pictureLoading(); }));
+    EXPECT_EQ(shown.count(), 2);
+    sendMouse(pane, QEvent::MouseButtonRelease, {25, 20}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), third.copy(5, 5, 20, 15));
+    EXPECT_EQ(shown.count(), 3);
+    EXPECT_EQ(pane->picture(), first);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

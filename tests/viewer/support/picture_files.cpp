@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <zlib.h>
+
 #include <array>
 #include <stdexcept>
 
@@ -69,7 +71,74 @@ quint32 crc32(const QByteArray& data)
     return ~crc;
 }
 
+void putChunk(QByteArray& png, const char* type, const QByteArray& data)
+{
+    putBe32(png, static_cast<quint32>(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    png.append(typed);
+    putBe32(png, crc32(typed));
+}
+
+QByteArray pngHeader(int width, int height, char colourType)
+{
+    QByteArray ihdr;
+    putBe32(ihdr, static_cast<quint32>(width));
+    putBe32(ihdr, static_cast<quint32>(height));
+    ihdr.append('\x08').append(colourType).append('\0').append('\0').append('\0');
+    QByteArray png = QByteArray::fromHex("89504e470d0a1a0a");
+    putChunk(png, "IHDR", ihdr);
+    return png;
+}
+
 } // namespace
+
+QByteArray plainColourPng(int width, int height, QRgb rgb)
+{
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("deflateInit failed");
+    // The first row names its pixels; every later row repeats the one above (filter "up", all zeros).
+    QByteArray first(1 + qsizetype{3} * width, '\0');
+    for (int x = 0; x < width; ++x) {
+        first[1 + 3 * x] = static_cast<char>(qRed(rgb));
+        first[2 + 3 * x] = static_cast<char>(qGreen(rgb));
+        first[3 + 3 * x] = static_cast<char>(qBlue(rgb));
+    }
+    QByteArray later(first.size(), '\0');
+    later[0] = '\x02';
+    QByteArray compressed;
+    std::array<unsigned char, 1 << 16> out{};
+    for (int y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        QByteArray& row = y == 0 ? first : later;
+        stream.next_in = last ? nullptr : reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        int result = Z_OK;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size() - stream.avail_out));
+        } while (stream.avail_out == 0 || (last && result != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    QByteArray png = pngHeader(width, height, '\x02');
+    putChunk(png, "IDAT", compressed);
+    putChunk(png, "IEND", {});
+    return png;
+}
+
+QByteArray lyingTextChunkPng(int totalBytes, quint32 claimedBytes)
+{
+    QByteArray png = pngHeader(8, 8, '\x02');
+    putBe32(png, claimedBytes);
+    png.append("tEXt");
+    png.append("Comment");
+    png.append('\0');
+    if (png.size() < totalBytes)
+        png.append(QByteArray(totalBytes - png.size(), 'x'));
+    return png;
+}
 
 QByteArray tinyGif(int frames)
 {

@@ -29,4 +29,11 @@ QByteArray hugeClaimPng(int width, int height);
 QByteArray hugeClaimBmp(int width, int height);
 QByteArray hugeClaimGif(int width, int height);
 
+// A valid 8-bit RGB PNG of `width` x `height` pixels all of colour `rgb`, compressed as it is made
+// row by row (8000 x 8000 pixels take about 200 KB and never the 190 MB of their pixels).
+QByteArray plainColourPng(int width, int height, QRgb rgb);
+// A `totalBytes` long PNG of 8 x 8 pixels whose text chunk, before the picture data, claims
+// `claimedBytes` of which the file holds only what fits.
+QByteArray lyingTextChunkPng(int totalBytes, quint32 claimedBytes);
+
 } // namespace kel::viewer::test

@@ -14,6 +14,11 @@ class QtApplicationEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override
     {
+#if defined(KEL_TEST_QPA_PLATFORM) && defined(KEL_TEST_SCALE_FACTOR)
+        // A program that tests a particular screen sets it up itself, however it is started.
+        setenv("QT_QPA_PLATFORM", KEL_TEST_QPA_PLATFORM, 1);
+        setenv("QT_SCALE_FACTOR", KEL_TEST_SCALE_FACTOR, 1);
+#endif
         setenv("QT_QPA_PLATFORM", "offscreen", 0);  // ctest sets it; a program started by hand gets it too
         app_ = std::make_unique<QApplication>(argc_, argv_);
     }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace kel::viewer {
+
+// A counting semaphore in bytes, shared by work that runs on several threads at once: each piece of
+// work reserves what it will hold before it allocates and gives it back when done, so all of it
+// together stays within the capacity however many threads there are. A request larger than the
+// whole capacity is let through alone, when nothing else is reserved. Requests are served in the
+// order they arrive, so a large one is not starved by a stream of small ones.
+class MemoryBudget {
+public:
+    explicit MemoryBudget(std::int64_t capacityBytes);
+    MemoryBudget(const MemoryBudget&) = delete;
+    MemoryBudget& operator=(const MemoryBudget&) = delete;
+
+    // Bytes held from reserve() until the object is destroyed.
+    class Reservation {
+    public:
+        Reservation() = default;
+        Reservation(Reservation&& other) noexcept;
+        Reservation& operator=(Reservation&& other) noexcept;
+        ~Reservation();
+        Reservation(const Reservation&) = delete;
+        Reservation& operator=(const Reservation&) = delete;
+
+        std::int64_t bytes() const noexcept { return FBytes; }
+
+    private:
+        friend class MemoryBudget;
+        Reservation(MemoryBudget* budget, std::int64_t bytes) noexcept : FBudget(budget), FBytes(bytes) {}
+        void release() noexcept;
+
+        MemoryBudget* FBudget = nullptr;
+        std::int64_t FBytes = 0;
+    };
+
+    // Waits until `bytes` fit (or, when they exceed the capacity, until nothing else is reserved).
+    Reservation reserve(std::int64_t bytes);
+
+    std::int64_t capacity() const noexcept { return FCapacity; }
+    std::int64_t inUse() const;
+    // Requests waiting for their turn or for room.
+    int waiting() const;
+    // The most ever reserved at once.
+    std::int64_t peak() const;
+
+private:
+    void give(std::int64_t bytes) noexcept;
+
+    const std::int64_t FCapacity;
+    mutable std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::int64_t FInUse = 0;
+    std::int64_t FPeak = 0;
+    std::uint64_t FNextTicket = 0;   // handed to the next request
+    std::uint64_t FServing = 0;      // the oldest request still waiting
+    int FWaiting = 0;
+};
+
+} // namespace kel::viewer
