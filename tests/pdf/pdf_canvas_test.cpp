@@ -245,6 +245,20 @@ TEST_F(PdfCanvasTest, MeasuringText)
     EXPECT_FLOAT_EQ(Canvas().TextWidth(u"a\u3042"), 15);
 }
 
+// Readers widen only the single-byte code 32 by Tw; the Japanese fonts write two-byte codes.
+TEST_F(PdfCanvasTest, WordSpaceWidensOnlySingleByteSpaces)
+{
+    Canvas().SetFont(u"Gothic", 20);
+    Canvas().SetWordSpace(30);
+    EXPECT_FLOAT_EQ(Canvas().TextWidth(u"\u3042 \u3044 \u3046"), 3 * 20 + 2 * 10);
+    Appended();
+    Canvas().TextRect(MakePdfRect(100, 700, 300, 680), u"\u3042 \u3044 \u3046", paRightJustify, false);
+    EXPECT_EQ(Appended(), "BT\n220 683 Td\n<30420020304400203046> Tj\nET\n");
+
+    Canvas().SetFont(u"Arial", 20);
+    EXPECT_FLOAT_EQ(Canvas().TextWidth(u"i i"), 2 * 4.44F + 5.56F + 30);
+}
+
 TEST_F(PdfCanvasTest, NextWords)
 {
     const std::u16string text = u"ab  cd\r\nx\ry\u3042\u3044 ";
