@@ -5,6 +5,7 @@
 #include "document/pdf_page_tree.h"
 #include "objects/pdf_errors.h"
 #include "objects/pdf_stream_object.h"
+#include "objects/pdf_text.h"
 #include "support/pdf_test_support.h"
 #include "views/pdf_font.h"
 
@@ -257,6 +258,32 @@ TEST_F(PdfCanvasTest, WordSpaceWidensOnlySingleByteSpaces)
 
     Canvas().SetFont(u"Arial", 20);
     EXPECT_FLOAT_EQ(Canvas().TextWidth(u"i i"), 2 * 4.44F + 5.56F + 30);
+}
+
+// Codes the width table leaves at 0 but readers draw: the undefined ones as the bullet, and 255.
+TEST_F(PdfCanvasTest, CodesReadersDrawMeasureWithTheirGlyphs)
+{
+    struct Case {
+        std::u16string_view font;
+        char16_t code;
+        float width; // at 10 pt
+    };
+    const Case cases[] = {
+        {u"Arial", 0xFF, 5},         {u"Arial", 0x7F, 3.5F},   {u"Arial", 0x81, 3.5F},
+        {u"Arial", 0x8D, 3.5F},      {u"Arial", 0x8F, 3.5F},   {u"Arial", 0x90, 3.5F},
+        {u"Arial", 0x9D, 3.5F},      {u"Arial-Bold", 0xFF, 5.56F}, {u"Times-Italic", 0xFF, 4.44F},
+        {u"FixedWidth", 0x81, 6},    {u"Arial", 0x1F, 0},      // a control code shows nothing
+    };
+    for (const Case& c : cases) {
+        Canvas().SetFont(c.font, 10);
+        EXPECT_FLOAT_EQ(Canvas().TextWidth(std::u16string(1, c.code)), c.width)
+            << Utf16ToUtf8(c.font) << " code " << int{c.code};
+    }
+    // Right-justified, the text ends at its box.
+    Canvas().SetFont(u"Arial", 10);
+    Appended();
+    Canvas().TextRect(MakePdfRect(100, 700, 200, 680), u"\u00FF\u0081", paRightJustify, false);
+    EXPECT_EQ(Appended(), "BT\n191.5 691.5 Td\n(\xFF\x81) Tj\nET\n");
 }
 
 TEST_F(PdfCanvasTest, NextWords)

@@ -1,20 +1,13 @@
 #include "fonts/pdf_type1_fonts.h"
 
 #include "document/pdf_xref.h"
+#include "fonts/standard_font_widths.h"
 #include "objects/pdf_containers.h"
 #include "objects/pdf_text.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#if __has_include("fonts/standard_font_widths.h")
-#include "fonts/standard_font_widths.h"
-#else
-namespace kel::pdf {
-std::span<const std::int16_t> standardFontWidths(std::string_view baseFont);
-}
-#endif
 
 namespace kel::pdf {
 
@@ -68,6 +61,16 @@ void TPdfType1Font::SetData(TPdfDictionary* value)
             width = dynamic_cast<const TPdfNumber*>(widths->Items(index));
         }
         FWidths[static_cast<std::size_t>(code)] = width != nullptr ? width->Value() : missing;
+    }
+    // Readers draw some codes that the table leaves at 0 (undefined codes as the bullet, and 255);
+    // text is measured with those glyphs' widths from the same metrics.
+    if (const TPdfName* baseFont = value->PdfNameByName(u"BaseFont")) {
+        for (const DrawnWidth drawn : standardFontDrawnWidths(Utf16ToUtf8(baseFont->Value()))) {
+            int& width = FWidths[drawn.code];
+            if (width == 0) {
+                width = drawn.width;
+            }
+        }
     }
 }
 

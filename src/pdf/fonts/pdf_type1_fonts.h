@@ -13,7 +13,8 @@ namespace kel::pdf {
 
 class TPdfType1Font : public TPdfFont {
 public:
-    // Loads the width table from the dictionary's internal Widths array, FirstChar and MissingWidth.
+    // Loads the width table from the dictionary's internal Widths array, FirstChar and MissingWidth;
+    // codes left at 0 there that readers draw in the standard BaseFont take that glyph's width.
     void SetData(TPdfDictionary* value) override;
     [[nodiscard]] int GetCharWidth(std::u16string_view text, int pos) const override;
 
