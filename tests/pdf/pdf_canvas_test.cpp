@@ -286,6 +286,31 @@ TEST_F(PdfCanvasTest, CodesReadersDrawMeasureWithTheirGlyphs)
     EXPECT_EQ(Appended(), "BT\n191.5 691.5 Td\n(\xFF\x81) Tj\nET\n");
 }
 
+// The standard fonts' WinAnsiEncoding holds some characters beyond Latin-1: shown as their codes
+// and measured with their glyphs; '?' only for the rest.
+TEST_F(PdfCanvasTest, StandardFontsShowWinAnsiCharactersBeyondLatin1)
+{
+    Appended();
+    Canvas().ShowText(u"5\u20AC \u201Cq\u201D \u2013 \u2122 \u0100");
+    EXPECT_EQ(Appended(), "(5\x80 \x93q\x94 \x96 \x99 ?) Tj\n");
+    Canvas().ShowText(u"\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D\u2018\u2019"
+                      u"\u2022\u2014\u02DC\u0161\u203A\u0153\u017E\u0178");
+    EXPECT_EQ(Appended(), "(\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92"
+                          "\x95\x97\x98\x9A\x9B\x9C\x9E\x9F) Tj\n");
+
+    struct Case {
+        std::u16string_view text;
+        float width; // Helvetica at 10 pt
+    };
+    const Case cases[] = {
+        {u"\u20AC", 5.56F}, {u"\u2014", 10}, {u"\u2026", 10}, {u"\u2022", 3.5F}, {u"\u0152", 10},
+        {u"\u2122", 10},    {u"\u0178", 6.67F}, {u"\u0100", 5.56F}, // '?'
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(Canvas().TextWidth(c.text), c.width) << Utf16ToUtf8(c.text);
+    }
+}
+
 TEST_F(PdfCanvasTest, NextWords)
 {
     const std::u16string text = u"ab  cd\r\nx\ry\u3042\u3044 ";

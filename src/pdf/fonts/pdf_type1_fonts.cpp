@@ -2,9 +2,11 @@
 
 #include "document/pdf_xref.h"
 #include "fonts/standard_font_widths.h"
+#include "fonts/win_ansi_encoding.h"
 #include "objects/pdf_containers.h"
 #include "objects/pdf_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -79,9 +81,14 @@ int TPdfType1Font::GetCharWidth(std::u16string_view text, int pos) const
     if (pos < 1 || static_cast<std::size_t>(pos) > text.size()) {
         return 0;
     }
-    // A character beyond the font's 8-bit code is written as '?', so it measures as one.
-    const char16_t c = text[static_cast<std::size_t>(pos) - 1];
-    return FWidths[c <= 0xFF ? c : u'?'];
+    return FWidths[WinAnsiCode(text[static_cast<std::size_t>(pos) - 1])];
+}
+
+std::u16string TPdfType1Font::ShownTextOperand(std::u16string_view text) const
+{
+    std::u16string codes(text.size(), u'\0');
+    std::transform(text.begin(), text.end(), codes.begin(), [](char16_t c) { return char16_t{WinAnsiCode(c)}; });
+    return TPdfFont::ShownTextOperand(codes);
 }
 
 #define KEL_PDF_DEFINE_STANDARD_FONT(ClassName, BaseFont)                                         \
