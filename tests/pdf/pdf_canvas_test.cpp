@@ -2,7 +2,10 @@
 
 #include "canvas/pdf_canvas.h"
 #include "document/pdf_doc.h"
+#include "document/pdf_xref.h"
+#include "fonts/pdf_font_registry.h"
 #include "document/pdf_page_tree.h"
+#include "objects/pdf_containers.h"
 #include "objects/pdf_errors.h"
 #include "objects/pdf_stream_object.h"
 #include "objects/pdf_text.h"
@@ -342,6 +345,44 @@ TEST_F(PdfCanvasTest, TextRectangles)
     Canvas().MultilineTextRect(MakePdfRect(0, 100, 5, 0), u"iiiii", false);
     EXPECT_EQ(Appended(), "q\n0 0 5 100 re\nW\nn\nBT\n0 91.5 Td\n(ii) Tj\n0 -10 Td\n(ii) Tj\n0 -10 Td\n(i) Tj\n"
                           "ET\nQ\n");
+}
+
+// A font of 500-unit glyphs that counts how often a character is measured.
+class CountingFont final : public TPdfFont {
+public:
+    CountingFont(TPdfXref& xref, std::u16string_view name) : TPdfFont(xref, name)
+    {
+        auto& font = xref.Add(std::make_unique<TPdfDictionary>(&xref));
+        font.AddNameItem(u"Type", u"Font");
+        SetData(&font);
+    }
+    [[nodiscard]] int GetCharWidth(std::u16string_view /*text*/, int /*pos*/) const override
+    {
+        ++Measured;
+        return 500;
+    }
+    static inline long long Measured = 0;
+};
+
+// Wrapping measures each character a bounded number of times, however long the lines grow.
+TEST_F(PdfCanvasTest, WrappingMeasuresEachCharacterAFewTimes)
+{
+    RegisterPdfFontClass(u"Counting", [](TPdfXref& xref, std::u16string_view name) {
+        return std::unique_ptr<TPdfFont>(std::make_unique<CountingFont>(xref, name));
+    });
+    Canvas().SetFont(u"Counting", 10);
+    std::u16string text;
+    for (int word = 0; word < 2000; ++word) {
+        text += u"word ";
+    }
+    for (const float boxWidth : {1.0e6F, 100.0F}) { // one long line; many short ones
+        CountingFont::Measured = 0;
+        Canvas().MultilineTextRect(MakePdfRect(0, 1.0e6F, boxWidth, 0), text, true);
+        EXPECT_LE(CountingFont::Measured, 3 * static_cast<long long>(text.size())) << "box " << boxWidth;
+    }
+    Appended();
+    Canvas().MultilineTextRect(MakePdfRect(0, 100, 60, 0), u"word word word", true);
+    EXPECT_EQ(Appended(), "q\n0 0 60 100 re\nW\nn\nBT\n0 91.5 Td\n(word word) Tj\n0 -10 Td\n(word) Tj\nET\nQ\n");
 }
 
 } // namespace

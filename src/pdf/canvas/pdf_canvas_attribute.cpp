@@ -64,10 +64,14 @@ float TPdfCanvasAttribute::CharAdvance(std::u16string_view text, int pos) const
 
 float TPdfCanvasAttribute::TextWidth(std::u16string_view text) const
 {
+    return AddTextWidth(0, text);
+}
+
+float TPdfCanvasAttribute::AddTextWidth(float width, std::u16string_view text) const
+{
     if (FFont == nullptr) {
-        return 0;
+        return width;
     }
-    float width = 0;
     for (std::size_t pos = 1; pos <= text.size(); ++pos) {
         width += CharAdvance(text, static_cast<int>(pos));
     }
