@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,12 +34,13 @@ void TPdfType1Font::BuildStandardFont(std::u16string_view baseFont)
     font.AddNameItem(u"BaseFont", baseFont);
 
     // Widths serve text measuring only; they stay internal, as the font is one of the standard 14.
-    std::vector<int> widths(kWidthCount, 0);
+    // The array stands over the static table, so a font that never measures builds no numbers.
     const auto table = standardFontWidths(Utf16ToUtf8(baseFont));
-    for (std::size_t i = 0; i < table.size() && i < kWidthCount; ++i) {
-        widths[i] = table[i];
+    if (table.size() == kWidthCount) {
+        font.AddInternalItem(u"Widths", TPdfArray::CreateNumArray(&xref, table));
+    } else {
+        font.AddInternalItem(u"Widths", TPdfArray::CreateNumArray(&xref, std::vector<int>(kWidthCount, 0)));
     }
-    font.AddInternalItem(u"Widths", TPdfArray::CreateNumArray(&xref, widths));
     SetData(&font);
 }
 
@@ -58,11 +60,11 @@ void TPdfType1Font::SetData(TPdfDictionary* value)
     const TPdfArray* widths = value->PdfArrayByName(u"Widths");
     for (int code = 0; code < static_cast<int>(FWidths.size()); ++code) {
         const int index = code - firstChar;
-        const TPdfNumber* width = nullptr;
+        std::optional<int> width;
         if (widths != nullptr && index >= 0 && index < widths->ItemCount()) {
-            width = dynamic_cast<const TPdfNumber*>(widths->Items(index));
+            width = widths->NumberValue(index);
         }
-        FWidths[static_cast<std::size_t>(code)] = width != nullptr ? width->Value() : missing;
+        FWidths[static_cast<std::size_t>(code)] = width.value_or(missing);
     }
     // Readers draw some codes that the table leaves at 0 (undefined codes as the bullet, and 255);
     // text is measured with those glyphs' widths from the same metrics.
