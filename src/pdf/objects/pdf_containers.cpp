@@ -155,7 +155,7 @@ void TPdfArray::WriteDirectForm(TPdfOutputStream& stream)
 // ---- TPdfDictionaryElement ----------------------------------------------------------------------------
 
 TPdfDictionaryElement::TPdfDictionaryElement(std::u16string_view key, std::unique_ptr<TPdfObject> value, bool isInternal)
-    : FKey(std::make_unique<TPdfName>(std::u16string(key))), FValue(std::move(value)), FIsInternal(isInternal)
+    : FKey(key), FValue(std::move(value)), FIsInternal(isInternal)
 {
     if (!FValue) {
         throw EPdfInvalidValue(kWrongObject);
@@ -164,12 +164,12 @@ TPdfDictionaryElement::TPdfDictionaryElement(std::u16string_view key, std::uniqu
 
 const std::u16string& TPdfDictionaryElement::Key() const
 {
-    return FKey->Value();
+    return FKey;
 }
 
 void TPdfDictionaryElement::WriteToStream(TPdfOutputStream& stream)
 {
-    FKey->WriteToStream(stream);
+    StreamWriteText(u"/" + EscapeName(FKey), stream); // as TPdfName writes itself
     StreamWriteText(u" ", stream);
     FValue->WriteToStream(stream);
     StreamWriteText(u"\r\n", stream);

@@ -71,7 +71,7 @@ public:
     void WriteToStream(TPdfOutputStream& stream);
 
 private:
-    std::unique_ptr<TPdfName> FKey;
+    std::u16string FKey; // written as a name
     std::unique_ptr<TPdfObject> FValue;
     bool FIsInternal;
 };
