@@ -3,7 +3,9 @@
 
 The URW fonts (Debian package fonts-urw-base35) are metric-compatible clones of the standard
 Type 1 fonts, so their advance widths are the published widths of Courier, Helvetica and Times.
-Each width table covers the WinAnsiEncoding codes 32..254; a code with no glyph gets 0.
+Each width table covers the WinAnsiEncoding codes 32..254; a code with no glyph gets 0. Beside each
+table, the widths readers draw where the table has none: code 255 (ydieresis, past the table) and the
+undefined codes above 32, which readers show as the bullet.
 
 Usage: tools/afm_widths.py [AFM_DIR] > src/pdf/fonts/standard_font_widths.cpp
 """
@@ -29,6 +31,8 @@ FONTS = [
 ]
 
 FIRST, LAST = 32, 254
+# Readers show WinAnsiEncoding's undefined codes above this one as the bullet.
+BULLET_ABOVE = 32
 
 # WinAnsiEncoding glyph names; None marks the codes the encoding leaves undefined.
 ASCII = (
@@ -66,6 +70,18 @@ def win_ansi_names():
     return names
 
 
+def drawn_beyond_table(names, widths):
+    """(code, width) for the codes the table leaves at 0 or does not reach but readers draw."""
+    drawn = []
+    for code in range(BULLET_ABOVE + 1, 256):
+        name = names[code] if code <= LAST else HIGH[code - 128]
+        if name is None:
+            drawn.append((code, widths["bullet"]))
+        elif code > LAST:
+            drawn.append((code, widths[name]))
+    return drawn
+
+
 def read_widths(path):
     widths = {}
     with open(path, encoding="latin-1") as f:
@@ -95,6 +111,7 @@ def main():
     out.write(f"constexpr std::size_t kWidthCount = {LAST - FIRST + 1};\n")
     out.write("using WidthTable = std::array<std::int16_t, kWidthCount>;\n\n")
     idents = []
+    drawn_tables = []
     for base, urw in FONTS:
         widths = read_widths(os.path.join(AFM_DIR, urw + ".afm"))
         row = []
@@ -112,6 +129,7 @@ def main():
         for i in range(0, len(row), 16):
             out.write("    " + ", ".join(str(w) for w in row[i:i + 16]) + ",\n")
         out.write("};\n\n")
+        drawn_tables.append((ident, drawn_beyond_table(names, widths)))
     out.write("struct NamedTable {\n    std::string_view baseFont;\n    const WidthTable* widths;\n};\n\n")
     out.write(f"constexpr std::array<NamedTable, {len(idents)}> kTables = {{{{\n")
     for base, ident in idents:
@@ -121,7 +139,29 @@ def main():
     out.write("    for (const auto& table : kTables) {\n")
     out.write("        if (table.baseFont == baseFont) {\n")
     out.write("            return *table.widths;\n        }\n    }\n    return {};\n}\n\n")
+    write_drawn_widths(out, idents, drawn_tables)
     out.write("} // namespace kel::pdf\n")
+
+
+def write_drawn_widths(out, idents, drawn_tables):
+    count = len(drawn_tables[0][1])
+    out.write("namespace {\n\n")
+    out.write("// Widths readers draw where the tables above have none: the undefined codes as the bullet,\n")
+    out.write("// and code 255 (ydieresis), which lies past the tables.\n")
+    out.write(f"using DrawnTable = std::array<DrawnWidth, {count}>;\n\n")
+    for ident, drawn in drawn_tables:
+        assert len(drawn) == count
+        pairs = ", ".join(f"{{{code}, {width}}}" for code, width in drawn)
+        out.write(f"constexpr DrawnTable {ident}Drawn = {{{{\n    {pairs},\n}}}};\n")
+    out.write("\nstruct NamedDrawnTable {\n    std::string_view baseFont;\n    const DrawnTable* widths;\n};\n\n")
+    out.write(f"constexpr std::array<NamedDrawnTable, {len(idents)}> kDrawnTables = {{{{\n")
+    for base, ident in idents:
+        out.write(f'    {{"{base}", &{ident}Drawn}},\n')
+    out.write("}};\n\n} // namespace\n\n")
+    out.write("std::span<const DrawnWidth> standardFontDrawnWidths(std::string_view baseFont)\n{\n")
+    out.write("    for (const auto& table : kDrawnTables) {\n")
+    out.write("        if (table.baseFont == baseFont) {\n")
+    out.write("            return *table.widths;\n        }\n    }\n    return {};\n}\n\n")
 
 
 if __name__ == "__main__":

@@ -10,12 +10,32 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <map>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
+
+// Every allocation through operator new is counted, so the benchmark can show how many small
+// objects one document costs. The library's operator delete frees with std::free, as this new takes
+// its blocks from std::malloc.
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+} // namespace
+
+// Kept out of line: inlined, the compiler would take its malloc for a mismatch with delete.
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
 
 namespace {
 
@@ -110,12 +130,18 @@ void BM_ComposePdfFileOwned(benchmark::State& state)
     const Capture& capture = captureOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const fs::path path = scratchFile("capture.pdf");
     kel::PdfPageComposer composer;
+    std::uint64_t counted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::uint8_t> encoded = capture.jpeg; // stands in for the encoder's fresh buffer
+        const std::string target = path.string();
         state.ResumeTiming();
-        composer.compose(capture.width, capture.height, std::move(encoded), path.string());
+        const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+        composer.compose(capture.width, capture.height, std::move(encoded), target);
+        counted += allocations.load(std::memory_order_relaxed) - before;
     }
+    // Allocations per document (the encoder's buffer, handed over, is not among them).
+    state.counters["allocations"] = static_cast<double>(counted) / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * capture.jpeg.size()));
 }
 

@@ -1,5 +1,6 @@
 #include "bitmap/bgrx_copy.h"
 #include "bitmap/capture_bitmap.h"
+#include "capture/memory_screen.h"
 
 #include "support/pictures.h"
 
@@ -121,6 +122,72 @@ TEST(BgrxCopyRows, FarOffPlacementsAreClippedAway)
     for (int y = 0; y < 4; ++y)
         for (const auto byte : target.row(y))
             EXPECT_EQ(byte, 0xFF);
+}
+
+// A picture holding a pattern where an unfilled one could hold anything.
+CaptureBitmap scribbled(int width, int height)
+{
+    CaptureBitmap picture(width, height, CaptureBitmap::Unfilled{});
+    for (int y = 0; y < height; ++y)
+        for (auto& byte : picture.row(y))
+            byte = 0x5A;
+    return picture;
+}
+
+TEST(CaptureBitmap, UnfilledPicturesKeepZeroPadding)
+{
+    const CaptureBitmap picture(5, 3, CaptureBitmap::Unfilled{});
+    for (int y = 0; y < 3; ++y)
+        for (std::size_t i = 15; i < picture.stride(); ++i)
+            EXPECT_EQ(picture.bytes()[static_cast<std::size_t>(y) * picture.stride() + i], 0);
+}
+
+TEST(CaptureBitmap, FillsWhiteInsideOrOutsideARectangle)
+{
+    struct Case {
+        int x, y, width, height;
+    };
+    const Case cases[] = {{2, 1, 3, 2}, {-2, -1, 4, 3}, {5, 4, 9, 9}, {0, 0, 7, 5}, {0, 0, 0, 0},
+                          {9, 0, 2, 2}, {-2147483647 - 1, 0, 5, 5}, {3, 2147483647, 4, 4}};
+    for (const Case& c : cases) {
+        CaptureBitmap inside = scribbled(7, 5);
+        CaptureBitmap outside = scribbled(7, 5);
+        inside.fillWhite(c.x, c.y, c.width, c.height);
+        outside.fillWhiteOutside(c.x, c.y, c.width, c.height);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 7; ++x) {
+                const long long dx = static_cast<long long>(x) - c.x;
+                const long long dy = static_cast<long long>(y) - c.y;
+                const bool in = dx >= 0 && dy >= 0 && dx < c.width && dy < c.height;
+                for (int k = 0; k < 3; ++k) {
+                    const std::size_t i = static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(k);
+                    ASSERT_EQ(inside.row(y)[i], in ? 0xFF : 0x5A) << c.x << "," << c.y << " at " << x << "," << y;
+                    ASSERT_EQ(outside.row(y)[i], in ? 0x5A : 0xFF) << c.x << "," << c.y << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// Copying over a picture that holds anything gives what a copy into a white picture gives.
+TEST(MemoryScreen, CopyOverEqualsACopyIntoAWhitePicture)
+{
+    const test::BgrxFrame frame = test::makeFrame(11, 6, 3);
+    MemoryScreen screen(frame.width, frame.height, frame.pixels);
+    const Placement sources[] = {{0, 0}, {3, 2}, {-4, -3}, {8, 1}, {11, 0}, {0, -9}, {-2147483647 - 1, 0},
+                                 {2147483647, 2147483647}};
+    for (const Placement source : sources) {
+        for (const PixelCopy mode : {PixelCopy::Plain, PixelCopy::Inverted}) {
+            CaptureBitmap white(9, 7);
+            screen.copyTo(white, source.ox, source.oy, mode);
+            CaptureBitmap over = scribbled(9, 7);
+            screen.copyOver(over, source.ox, source.oy, mode);
+            EXPECT_TRUE(test::samePicture(over, white)) << source.ox << "," << source.oy;
+            CaptureBitmap byDefault = scribbled(9, 7);
+            screen.ScreenSource::copyOver(byDefault, source.ox, source.oy, mode);
+            EXPECT_TRUE(test::samePicture(byDefault, white)) << source.ox << "," << source.oy;
+        }
+    }
 }
 
 } // namespace

@@ -2,9 +2,13 @@
 
 #include "canvas/pdf_canvas.h"
 #include "document/pdf_doc.h"
+#include "document/pdf_xref.h"
+#include "fonts/pdf_font_registry.h"
 #include "document/pdf_page_tree.h"
+#include "objects/pdf_containers.h"
 #include "objects/pdf_errors.h"
 #include "objects/pdf_stream_object.h"
+#include "objects/pdf_text.h"
 #include "support/pdf_test_support.h"
 #include "views/pdf_font.h"
 
@@ -245,6 +249,71 @@ TEST_F(PdfCanvasTest, MeasuringText)
     EXPECT_FLOAT_EQ(Canvas().TextWidth(u"a\u3042"), 15);
 }
 
+// Readers widen only the single-byte code 32 by Tw; the Japanese fonts write two-byte codes.
+TEST_F(PdfCanvasTest, WordSpaceWidensOnlySingleByteSpaces)
+{
+    Canvas().SetFont(u"Gothic", 20);
+    Canvas().SetWordSpace(30);
+    EXPECT_FLOAT_EQ(Canvas().TextWidth(u"\u3042 \u3044 \u3046"), 3 * 20 + 2 * 10);
+    Appended();
+    Canvas().TextRect(MakePdfRect(100, 700, 300, 680), u"\u3042 \u3044 \u3046", paRightJustify, false);
+    EXPECT_EQ(Appended(), "BT\n220 683 Td\n<30420020304400203046> Tj\nET\n");
+
+    Canvas().SetFont(u"Arial", 20);
+    EXPECT_FLOAT_EQ(Canvas().TextWidth(u"i i"), 2 * 4.44F + 5.56F + 30);
+}
+
+// Codes the width table leaves at 0 but readers draw: the undefined ones as the bullet, and 255.
+TEST_F(PdfCanvasTest, CodesReadersDrawMeasureWithTheirGlyphs)
+{
+    struct Case {
+        std::u16string_view font;
+        char16_t code;
+        float width; // at 10 pt
+    };
+    const Case cases[] = {
+        {u"Arial", 0xFF, 5},         {u"Arial", 0x7F, 3.5F},   {u"Arial", 0x81, 3.5F},
+        {u"Arial", 0x8D, 3.5F},      {u"Arial", 0x8F, 3.5F},   {u"Arial", 0x90, 3.5F},
+        {u"Arial", 0x9D, 3.5F},      {u"Arial-Bold", 0xFF, 5.56F}, {u"Times-Italic", 0xFF, 4.44F},
+        {u"FixedWidth", 0x81, 6},    {u"Arial", 0x1F, 0},      // a control code shows nothing
+    };
+    for (const Case& c : cases) {
+        Canvas().SetFont(c.font, 10);
+        EXPECT_FLOAT_EQ(Canvas().TextWidth(std::u16string(1, c.code)), c.width)
+            << Utf16ToUtf8(c.font) << " code " << int{c.code};
+    }
+    // Right-justified, the text ends at its box.
+    Canvas().SetFont(u"Arial", 10);
+    Appended();
+    Canvas().TextRect(MakePdfRect(100, 700, 200, 680), u"\u00FF\u0081", paRightJustify, false);
+    EXPECT_EQ(Appended(), "BT\n191.5 691.5 Td\n(\xFF\x81) Tj\nET\n");
+}
+
+// The standard fonts' WinAnsiEncoding holds some characters beyond Latin-1: shown as their codes
+// and measured with their glyphs; '?' only for the rest.
+TEST_F(PdfCanvasTest, StandardFontsShowWinAnsiCharactersBeyondLatin1)
+{
+    Appended();
+    Canvas().ShowText(u"5\u20AC \u201Cq\u201D \u2013 \u2122 \u0100");
+    EXPECT_EQ(Appended(), "(5\x80 \x93q\x94 \x96 \x99 ?) Tj\n");
+    Canvas().ShowText(u"\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D\u2018\u2019"
+                      u"\u2022\u2014\u02DC\u0161\u203A\u0153\u017E\u0178");
+    EXPECT_EQ(Appended(), "(\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92"
+                          "\x95\x97\x98\x9A\x9B\x9C\x9E\x9F) Tj\n");
+
+    struct Case {
+        std::u16string_view text;
+        float width; // Helvetica at 10 pt
+    };
+    const Case cases[] = {
+        {u"\u20AC", 5.56F}, {u"\u2014", 10}, {u"\u2026", 10}, {u"\u2022", 3.5F}, {u"\u0152", 10},
+        {u"\u2122", 10},    {u"\u0178", 6.67F}, {u"\u0100", 5.56F}, // '?'
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(Canvas().TextWidth(c.text), c.width) << Utf16ToUtf8(c.text);
+    }
+}
+
 TEST_F(PdfCanvasTest, NextWords)
 {
     const std::u16string text = u"ab  cd\r\nx\ry\u3042\u3044 ";
@@ -276,6 +345,44 @@ TEST_F(PdfCanvasTest, TextRectangles)
     Canvas().MultilineTextRect(MakePdfRect(0, 100, 5, 0), u"iiiii", false);
     EXPECT_EQ(Appended(), "q\n0 0 5 100 re\nW\nn\nBT\n0 91.5 Td\n(ii) Tj\n0 -10 Td\n(ii) Tj\n0 -10 Td\n(i) Tj\n"
                           "ET\nQ\n");
+}
+
+// A font of 500-unit glyphs that counts how often a character is measured.
+class CountingFont final : public TPdfFont {
+public:
+    CountingFont(TPdfXref& xref, std::u16string_view name) : TPdfFont(xref, name)
+    {
+        auto& font = xref.Add(std::make_unique<TPdfDictionary>(&xref));
+        font.AddNameItem(u"Type", u"Font");
+        SetData(&font);
+    }
+    [[nodiscard]] int GetCharWidth(std::u16string_view /*text*/, int /*pos*/) const override
+    {
+        ++Measured;
+        return 500;
+    }
+    static inline long long Measured = 0;
+};
+
+// Wrapping measures each character a bounded number of times, however long the lines grow.
+TEST_F(PdfCanvasTest, WrappingMeasuresEachCharacterAFewTimes)
+{
+    RegisterPdfFontClass(u"Counting", [](TPdfXref& xref, std::u16string_view name) {
+        return std::unique_ptr<TPdfFont>(std::make_unique<CountingFont>(xref, name));
+    });
+    Canvas().SetFont(u"Counting", 10);
+    std::u16string text;
+    for (int word = 0; word < 2000; ++word) {
+        text += u"word ";
+    }
+    for (const float boxWidth : {1.0e6F, 100.0F}) { // one long line; many short ones
+        CountingFont::Measured = 0;
+        Canvas().MultilineTextRect(MakePdfRect(0, 1.0e6F, boxWidth, 0), text, true);
+        EXPECT_LE(CountingFont::Measured, 3 * static_cast<long long>(text.size())) << "box " << boxWidth;
+    }
+    Appended();
+    Canvas().MultilineTextRect(MakePdfRect(0, 100, 60, 0), u"word word word", true);
+    EXPECT_EQ(Appended(), "q\n0 0 60 100 re\nW\nn\nBT\n0 91.5 Td\n(word word) Tj\n0 -10 Td\n(word) Tj\nET\nQ\n");
 }
 
 } // namespace

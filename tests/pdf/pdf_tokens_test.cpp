@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,32 @@ TEST(PdfTokens, ArraysAndReferences)
     EXPECT_TRUE(direct.RemoveName(u"DCTDecode"));
     EXPECT_FALSE(direct.RemoveName(u"DCTDecode"));
     EXPECT_EQ(Written(direct), "[]");
+}
+
+// An array over a static table of numbers reads, counts and writes as one built from the values.
+TEST(PdfTokens, ArraysOverStaticNumbersBehaveAsBuiltOnes)
+{
+    static constexpr std::int16_t kTable[] = {278, -5, 0, 556};
+    const auto values = std::span<const std::int16_t>(kTable);
+    EXPECT_EQ(Written(*TPdfArray::CreateNumArray(nullptr, values)), "[278 -5 0 556 ]");
+
+    const auto read = TPdfArray::CreateNumArray(nullptr, values);
+    EXPECT_EQ(read->ItemCount(), 4);
+    EXPECT_EQ(read->NumberValue(1), -5);
+    EXPECT_THROW((void)read->NumberValue(4), EPdfListIndexError);
+    EXPECT_EQ(read->FindName(u"x"), nullptr);
+    auto* number = dynamic_cast<TPdfNumber*>(read->Items(3));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->Value(), 556);
+    number->SetValue(7); // elements once handed out are the array's own objects
+    EXPECT_EQ(read->NumberValue(3), 7);
+    EXPECT_EQ(Written(*read), "[278 -5 0 7 ]");
+
+    const auto grown = TPdfArray::CreateNumArray(nullptr, values);
+    grown->AddItem(std::make_unique<TPdfName>(u"End"));
+    EXPECT_EQ(grown->ItemCount(), 5);
+    EXPECT_EQ(grown->NumberValue(4), std::nullopt);
+    EXPECT_EQ(Written(*grown), "[278 -5 0 556 /End ]");
 }
 
 TEST(PdfTokens, DictionaryOrderAndInternalElements)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace kel::pdf {
 namespace {
@@ -37,6 +38,29 @@ TEST(StandardFontWidths, UnknownNamesHaveNoTable)
     EXPECT_TRUE(standardFontWidths("Arial").empty()); // a registered font name, not a BaseFont
     EXPECT_TRUE(standardFontWidths("helvetica").empty());
     EXPECT_TRUE(standardFontWidths("").empty());
+    EXPECT_TRUE(standardFontDrawnWidths("Arial").empty());
+}
+
+// Readers show the undefined codes as the bullet, and 255 as ydieresis: their widths beside the table.
+TEST(StandardFontWidths, DrawnWidthsCoverTheCodesTheTableLeavesOut)
+{
+    for (const std::string_view font : kBaseFonts) {
+        std::vector<int> codes;
+        for (const DrawnWidth drawn : standardFontDrawnWidths(font)) {
+            codes.push_back(drawn.code);
+            const int expected = drawn.code == 255 ? drawn.width : WidthOf(font, 0x95); // the bullet's width
+            EXPECT_EQ(drawn.width, expected) << font << " code " << int{drawn.code};
+        }
+        EXPECT_EQ(codes, (std::vector<int>{127, 129, 141, 143, 144, 157, 255})) << font;
+    }
+    struct Case {
+        std::string_view font;
+        int ydieresis;
+    };
+    for (const Case c : {Case{"Helvetica", 500}, Case{"Helvetica-Bold", 556}, Case{"Times-Roman", 500},
+                         Case{"Times-Italic", 444}, Case{"Courier", 600}}) {
+        EXPECT_EQ(standardFontDrawnWidths(c.font).back().width, c.ydieresis) << c.font;
+    }
 }
 
 // Published advance widths of the standard fonts, through WinAnsiEncoding's glyph names.

@@ -1,5 +1,6 @@
 #include "bitmap/capture_bitmap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -27,11 +28,59 @@ CaptureBitmap::CaptureBitmap(int width, int height)
       stride_(strideFor(width)),
       pixels_(stride_ * static_cast<std::size_t>(height), std::uint8_t{0xFF})
 {
+    zeroPadding();
+}
+
+CaptureBitmap::CaptureBitmap(int width, int height, Unfilled)
+    : width_(checkedSize(width)),
+      height_(checkedSize(height)),
+      stride_(strideFor(width)),
+      pixels_(stride_ * static_cast<std::size_t>(height))
+{
+    zeroPadding();
+}
+
+void CaptureBitmap::zeroPadding() noexcept
+{
     // Row padding stays zero so that files and hashes of the same picture are identical.
     const std::size_t used = static_cast<std::size_t>(width_) * BytesPerPixel;
     if (used != stride_) {
         for (int y = 0; y < height_; ++y)
             std::memset(pixels_.data() + static_cast<std::size_t>(y) * stride_ + used, 0, stride_ - used);
+    }
+}
+
+void CaptureBitmap::fillWhite(int x, int y, int width, int height) noexcept
+{
+    const auto left = std::clamp<long long>(x, 0, width_);
+    const auto right = std::clamp<long long>(static_cast<long long>(x) + std::max(width, 0), left, width_);
+    const auto top = std::clamp<long long>(y, 0, height_);
+    const auto bottom = std::clamp<long long>(static_cast<long long>(y) + std::max(height, 0), top, height_);
+    for (long long row = top; row < bottom; ++row)
+        std::memset(pixels_.data() + static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(left) * BytesPerPixel,
+                    0xFF, static_cast<std::size_t>(right - left) * BytesPerPixel);
+}
+
+void CaptureBitmap::fillWhiteOutside(int x, int y, int width, int height) noexcept
+{
+    // The rectangle clipped to the picture, in long long so that no sum overflows.
+    const auto left = std::clamp<long long>(x, 0, width_);
+    const auto right = std::clamp<long long>(static_cast<long long>(x) + std::max(width, 0), left, width_);
+    auto top = std::clamp<long long>(y, 0, height_);
+    auto bottom = std::clamp<long long>(static_cast<long long>(y) + std::max(height, 0), top, height_);
+    if (left == right) {
+        top = bottom = 0; // nothing kept: every row is painted
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * BytesPerPixel;
+    for (long long row = 0; row < height_; ++row) {
+        std::uint8_t* start = pixels_.data() + static_cast<std::size_t>(row) * stride_;
+        if (row < top || row >= bottom) {
+            std::memset(start, 0xFF, rowBytes);
+            continue;
+        }
+        std::memset(start, 0xFF, static_cast<std::size_t>(left) * BytesPerPixel);
+        std::memset(start + static_cast<std::size_t>(right) * BytesPerPixel, 0xFF,
+                    rowBytes - static_cast<std::size_t>(right) * BytesPerPixel);
     }
 }
 

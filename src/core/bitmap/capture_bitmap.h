@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kel {
@@ -13,8 +16,13 @@ class CaptureBitmap {
 public:
     static constexpr int BytesPerPixel = 3;
 
+    // Asks for a picture whose pixels are left as the allocation gives them, for a caller that
+    // writes every pixel itself (the row padding is still zero).
+    struct Unfilled {};
+
     // A width × height picture filled with white; throws std::invalid_argument for a negative size.
     CaptureBitmap(int width, int height);
+    CaptureBitmap(int width, int height, Unfilled);
 
     int width() const noexcept { return width_; }
     int height() const noexcept { return height_; }
@@ -31,11 +39,41 @@ public:
 
     static std::size_t strideFor(int width) noexcept;
 
+    // Paints the pixels inside the rectangle at (x, y) of width × height white, clipped to the picture.
+    void fillWhite(int x, int y, int width, int height) noexcept;
+    // Paints the pixels outside the rectangle at (x, y) of width × height white (all of them when
+    // it is empty); the rectangle may reach past the picture.
+    void fillWhiteOutside(int x, int y, int width, int height) noexcept;
+
 private:
+    // Leaves new bytes uninitialised, so a picture that is about to be overwritten is not filled first.
+    template <class T>
+    struct UninitializedAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UninitializedAllocator<U>;
+        };
+        UninitializedAllocator() = default;
+        template <class U>
+        UninitializedAllocator(const UninitializedAllocator<U>& /*other*/) noexcept {} // NOLINT(google-explicit-constructor)
+        template <class U>
+        void construct(U* place) noexcept
+        {
+            ::new (static_cast<void*>(place)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* place, Args&&... args)
+        {
+            ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+        }
+    };
+
+    void zeroPadding() noexcept;
+
     int width_;
     int height_;
     std::size_t stride_;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> pixels_;
 };
 
 } // namespace kel

@@ -74,8 +74,9 @@ CaptureOutcome CaptureRequest::onHotKey(int id)
     if (rect.empty())
         return CaptureOutcome::NoWindow;
 
-    CaptureBitmap picture(rect.width(), rect.height());
-    screen_.copyTo(picture, sourceX, sourceY, settings_.sreverse ? PixelCopy::Inverted : PixelCopy::Plain);
+    // The copy writes every pixel (white where the screen does not reach), so the picture is not filled first.
+    CaptureBitmap picture(rect.width(), rect.height(), CaptureBitmap::Unfilled{});
+    screen_.copyOver(picture, sourceX, sourceY, settings_.sreverse ? PixelCopy::Inverted : PixelCopy::Plain);
     if (!settings_.sclip)
         clipboard_.setImage(picture);
     preview_.setPicture(picture);

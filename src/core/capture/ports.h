@@ -34,6 +34,14 @@ public:
     // Copies the screen from (sourceX, sourceY) over the whole bitmap. Pixels whose source lies
     // outside the screen are left untouched (white, as the bitmap was filled).
     virtual void copyTo(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode) = 0;
+    // As copyTo, into a bitmap whose pixels may hold anything (CaptureBitmap::Unfilled): afterwards
+    // it holds exactly what copyTo leaves in a white bitmap. This default paints it all white and
+    // copies; a source that knows what its copy covers paints only the rest white.
+    virtual void copyOver(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode)
+    {
+        target.fillWhiteOutside(0, 0, 0, 0);
+        copyTo(target, sourceX, sourceY, mode);
+    }
 };
 
 class Clipboard {

@@ -58,16 +58,20 @@ void TPdfCanvasAttribute::SetLeading(float value)
 float TPdfCanvasAttribute::CharAdvance(std::u16string_view text, int pos) const
 {
     const float glyph = static_cast<float>(FFont->GetCharWidth(text, pos)) * FFontSize / 1000.0F;
-    const float word = text[static_cast<std::size_t>(pos) - 1] == u' ' ? FWordSpace : 0.0F;
+    const float word = FFont->TakesWordSpace(text[static_cast<std::size_t>(pos) - 1]) ? FWordSpace : 0.0F;
     return (glyph + FCharSpace + word) * static_cast<float>(FHorizontalScaling) / 100.0F;
 }
 
 float TPdfCanvasAttribute::TextWidth(std::u16string_view text) const
 {
+    return AddTextWidth(0, text);
+}
+
+float TPdfCanvasAttribute::AddTextWidth(float width, std::u16string_view text) const
+{
     if (FFont == nullptr) {
-        return 0;
+        return width;
     }
-    float width = 0;
     for (std::size_t pos = 1; pos <= text.size(); ++pos) {
         width += CharAdvance(text, static_cast<int>(pos));
     }

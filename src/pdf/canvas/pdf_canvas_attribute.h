@@ -29,6 +29,10 @@ public:
 
     // Width in points of text in the current font, size, spacing and scaling (0 without a font).
     [[nodiscard]] float TextWidth(std::u16string_view text) const;
+    // width plus the width of text, summed character by character as TextWidth sums them, so that
+    // TextWidth(a + b) == AddTextWidth(TextWidth(a), b) exactly: lets a growing line be measured
+    // piece by piece.
+    [[nodiscard]] float AddTextWidth(float width, std::u16string_view text) const;
     // How many leading code units of text fit into width points.
     [[nodiscard]] int MeasureText(std::u16string_view text, float width) const;
 

@@ -83,24 +83,28 @@ void TPdfCanvas::MultilineTextRect(const TPdfRect& rect, std::u16string_view tex
     const float width = rect.Right - rect.Left;
     std::vector<std::u16string> lines;
     std::u16string line;
+    float lineWidth = 0; // TextWidth(line), carried along so each piece is measured once
     auto flush = [&] {
         lines.emplace_back(TrimTrailingSpaces(line));
         line.clear();
+        lineWidth = 0;
     };
     // Appends a piece, breaking it by characters where even an empty line cannot hold it.
     auto place = [&](std::u16string_view piece) {
         while (!piece.empty()) {
-            if (TextWidth(line + std::u16string(TrimTrailingSpaces(piece))) <= width) {
+            if (FAttr.AddTextWidth(lineWidth, TrimTrailingSpaces(piece)) <= width) {
                 line += piece;
+                lineWidth = FAttr.AddTextWidth(lineWidth, piece);
                 return;
             }
             if (!line.empty()) {
                 flush();
                 continue;
             }
-            const auto fitting = static_cast<std::size_t>(std::max(1, MeasureText(piece, width)));
+            const auto fitting = std::min(static_cast<std::size_t>(std::max(1, MeasureText(piece, width))), piece.size());
             line += piece.substr(0, fitting);
-            piece.remove_prefix(std::min(fitting, piece.size()));
+            lineWidth = FAttr.AddTextWidth(lineWidth, piece.substr(0, fitting));
+            piece.remove_prefix(fitting);
             if (!piece.empty()) {
                 flush();
             }

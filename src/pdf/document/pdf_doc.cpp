@@ -119,6 +119,7 @@ void TPdfDoc::FreeDoc()
         return;
     }
     FXObjectList.reset();
+    FXObjectsByName.clear();
     while (!FFontList.empty()) {
         FFontList.pop_back();
     }
@@ -235,14 +236,8 @@ TPdfXObject* TPdfDoc::GetXObject(std::u16string_view name) const
     if (!FHasDoc || !FXObjectList) {
         return nullptr;
     }
-    for (int i = 0; i < FXObjectList->ItemCount(); ++i) {
-        auto* xobject = dynamic_cast<TPdfXObject*>(FXObjectList->Items(i));
-        const TPdfName* entry = xobject != nullptr ? xobject->Attributes().PdfNameByName(u"Name") : nullptr;
-        if (entry != nullptr && entry->Value() == name) {
-            return xobject;
-        }
-    }
-    return nullptr;
+    const auto found = FXObjectsByName.find(name);
+    return found != FXObjectsByName.end() ? found->second : nullptr;
 }
 
 TPdfXObject& TPdfDoc::AddXObject(std::u16string_view name, std::unique_ptr<TPdfXObject> xobject)
@@ -289,8 +284,14 @@ void TPdfDoc::RegisterXObject(TPdfXObject& object, std::u16string_view name)
     if (GetXObject(name) != nullptr) {
         throw EPdfInvalidValue("RegisterXObject --dupulicate name: " + Utf16ToUtf8(name));
     }
-    FXObjectList->AddItem(object);
-    object.Attributes().AddNameItem(u"Name", name);
+    const auto entry = FXObjectsByName.emplace(name, &object).first;
+    try {
+        FXObjectList->AddItem(object);
+        object.Attributes().AddNameItem(u"Name", name);
+    } catch (...) {
+        FXObjectsByName.erase(entry);
+        throw;
+    }
 }
 
 // ---- saving ---------------------------------------------------------------------------------------------

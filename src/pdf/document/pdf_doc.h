@@ -7,7 +7,9 @@
 #include "views/pdf_enums.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -129,6 +131,8 @@ private:
     std::vector<std::unique_ptr<TPdfDestination>> FDestinations;
     TPdfOutlineRoot* FOutlineRoot = nullptr;
     std::unique_ptr<TPdfArray> FXObjectList;
+    // The registered XObjects by the Name given at registration, so looking one up does not walk the list.
+    std::map<std::u16string, TPdfXObject*, std::less<>> FXObjectsByName;
     std::uint16_t FDefaultPageWidth = 596;
     std::uint16_t FDefaultPageHeight = 842;
     TPdfCompressionMethod FCompressionMethod = cmNone;

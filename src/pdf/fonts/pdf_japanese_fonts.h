@@ -18,6 +18,8 @@ public:
     TPdfType0Font(TPdfXref& xref, std::u16string_view name, bool proportional);
     [[nodiscard]] int GetCharWidth(std::u16string_view text, int pos) const override;
     [[nodiscard]] std::u16string ShownTextOperand(std::u16string_view text) const override;
+    // Shown text is written as two-byte codes, which readers never widen by the word space.
+    [[nodiscard]] bool TakesWordSpace(char16_t /*c*/) const override { return false; }
 };
 
 // The sixteen registered names "Gothic", "Gothic,Bold", ..., "PMincyo,BoldItalic" with their factories.

@@ -1,20 +1,16 @@
 #include "fonts/pdf_type1_fonts.h"
 
 #include "document/pdf_xref.h"
+#include "fonts/standard_font_widths.h"
+#include "fonts/win_ansi_encoding.h"
 #include "objects/pdf_containers.h"
 #include "objects/pdf_text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
-
-#if __has_include("fonts/standard_font_widths.h")
-#include "fonts/standard_font_widths.h"
-#else
-namespace kel::pdf {
-std::span<const std::int16_t> standardFontWidths(std::string_view baseFont);
-}
-#endif
 
 namespace kel::pdf {
 
@@ -38,12 +34,13 @@ void TPdfType1Font::BuildStandardFont(std::u16string_view baseFont)
     font.AddNameItem(u"BaseFont", baseFont);
 
     // Widths serve text measuring only; they stay internal, as the font is one of the standard 14.
-    std::vector<int> widths(kWidthCount, 0);
+    // The array stands over the static table, so a font that never measures builds no numbers.
     const auto table = standardFontWidths(Utf16ToUtf8(baseFont));
-    for (std::size_t i = 0; i < table.size() && i < kWidthCount; ++i) {
-        widths[i] = table[i];
+    if (table.size() == kWidthCount) {
+        font.AddInternalItem(u"Widths", TPdfArray::CreateNumArray(&xref, table));
+    } else {
+        font.AddInternalItem(u"Widths", TPdfArray::CreateNumArray(&xref, std::vector<int>(kWidthCount, 0)));
     }
-    font.AddInternalItem(u"Widths", TPdfArray::CreateNumArray(&xref, widths));
     SetData(&font);
 }
 
@@ -63,11 +60,21 @@ void TPdfType1Font::SetData(TPdfDictionary* value)
     const TPdfArray* widths = value->PdfArrayByName(u"Widths");
     for (int code = 0; code < static_cast<int>(FWidths.size()); ++code) {
         const int index = code - firstChar;
-        const TPdfNumber* width = nullptr;
+        std::optional<int> width;
         if (widths != nullptr && index >= 0 && index < widths->ItemCount()) {
-            width = dynamic_cast<const TPdfNumber*>(widths->Items(index));
+            width = widths->NumberValue(index);
         }
-        FWidths[static_cast<std::size_t>(code)] = width != nullptr ? width->Value() : missing;
+        FWidths[static_cast<std::size_t>(code)] = width.value_or(missing);
+    }
+    // Readers draw some codes that the table leaves at 0 (undefined codes as the bullet, and 255);
+    // text is measured with those glyphs' widths from the same metrics.
+    if (const TPdfName* baseFont = value->PdfNameByName(u"BaseFont")) {
+        for (const DrawnWidth drawn : standardFontDrawnWidths(Utf16ToUtf8(baseFont->Value()))) {
+            int& width = FWidths[drawn.code];
+            if (width == 0) {
+                width = drawn.width;
+            }
+        }
     }
 }
 
@@ -76,9 +83,14 @@ int TPdfType1Font::GetCharWidth(std::u16string_view text, int pos) const
     if (pos < 1 || static_cast<std::size_t>(pos) > text.size()) {
         return 0;
     }
-    // A character beyond the font's 8-bit code is written as '?', so it measures as one.
-    const char16_t c = text[static_cast<std::size_t>(pos) - 1];
-    return FWidths[c <= 0xFF ? c : u'?'];
+    return FWidths[WinAnsiCode(text[static_cast<std::size_t>(pos) - 1])];
+}
+
+std::u16string TPdfType1Font::ShownTextOperand(std::u16string_view text) const
+{
+    std::u16string codes(text.size(), u'\0');
+    std::transform(text.begin(), text.end(), codes.begin(), [](char16_t c) { return char16_t{WinAnsiCode(c)}; });
+    return TPdfFont::ShownTextOperand(codes);
 }
 
 #define KEL_PDF_DEFINE_STANDARD_FONT(ClassName, BaseFont)                                         \

@@ -13,9 +13,13 @@ namespace kel::pdf {
 
 class TPdfType1Font : public TPdfFont {
 public:
-    // Loads the width table from the dictionary's internal Widths array, FirstChar and MissingWidth.
+    // Loads the width table from the dictionary's internal Widths array, FirstChar and MissingWidth;
+    // codes left at 0 there that readers draw in the standard BaseFont take that glyph's width.
     void SetData(TPdfDictionary* value) override;
+    // The width of the character's WinAnsiEncoding code (see WinAnsiCode).
     [[nodiscard]] int GetCharWidth(std::u16string_view text, int pos) const override;
+    // A literal string of the text's WinAnsiEncoding codes.
+    [[nodiscard]] std::u16string ShownTextOperand(std::u16string_view text) const override;
 
 protected:
     using TPdfFont::TPdfFont;

@@ -262,4 +262,79 @@ std::span<const std::int16_t> standardFontWidths(std::string_view baseFont)
     return {};
 }
 
+namespace {
+
+// Widths readers draw where the tables above have none: the undefined codes as the bullet,
+// and code 255 (ydieresis), which lies past the tables.
+using DrawnTable = std::array<DrawnWidth, 7>;
+
+constexpr DrawnTable kCourierDrawn = {{
+    {127, 600}, {129, 600}, {141, 600}, {143, 600}, {144, 600}, {157, 600}, {255, 600},
+}};
+constexpr DrawnTable kCourierBoldDrawn = {{
+    {127, 600}, {129, 600}, {141, 600}, {143, 600}, {144, 600}, {157, 600}, {255, 600},
+}};
+constexpr DrawnTable kCourierObliqueDrawn = {{
+    {127, 600}, {129, 600}, {141, 600}, {143, 600}, {144, 600}, {157, 600}, {255, 600},
+}};
+constexpr DrawnTable kCourierBoldObliqueDrawn = {{
+    {127, 600}, {129, 600}, {141, 600}, {143, 600}, {144, 600}, {157, 600}, {255, 600},
+}};
+constexpr DrawnTable kHelveticaDrawn = {{
+    {127, 350}, {129, 350}, {141, 350}, {143, 350}, {144, 350}, {157, 350}, {255, 500},
+}};
+constexpr DrawnTable kHelveticaBoldDrawn = {{
+    {127, 350}, {129, 350}, {141, 350}, {143, 350}, {144, 350}, {157, 350}, {255, 556},
+}};
+constexpr DrawnTable kHelveticaObliqueDrawn = {{
+    {127, 350}, {129, 350}, {141, 350}, {143, 350}, {144, 350}, {157, 350}, {255, 500},
+}};
+constexpr DrawnTable kHelveticaBoldObliqueDrawn = {{
+    {127, 350}, {129, 350}, {141, 350}, {143, 350}, {144, 350}, {157, 350}, {255, 556},
+}};
+constexpr DrawnTable kTimesRomanDrawn = {{
+    {127, 350}, {129, 350}, {141, 350}, {143, 350}, {144, 350}, {157, 350}, {255, 500},
+}};
+constexpr DrawnTable kTimesBoldDrawn = {{
+    {127, 350}, {129, 350}, {141, 350}, {143, 350}, {144, 350}, {157, 350}, {255, 500},
+}};
+constexpr DrawnTable kTimesItalicDrawn = {{
+    {127, 350}, {129, 350}, {141, 350}, {143, 350}, {144, 350}, {157, 350}, {255, 444},
+}};
+constexpr DrawnTable kTimesBoldItalicDrawn = {{
+    {127, 350}, {129, 350}, {141, 350}, {143, 350}, {144, 350}, {157, 350}, {255, 444},
+}};
+
+struct NamedDrawnTable {
+    std::string_view baseFont;
+    const DrawnTable* widths;
+};
+
+constexpr std::array<NamedDrawnTable, 12> kDrawnTables = {{
+    {"Courier", &kCourierDrawn},
+    {"Courier-Bold", &kCourierBoldDrawn},
+    {"Courier-Oblique", &kCourierObliqueDrawn},
+    {"Courier-BoldOblique", &kCourierBoldObliqueDrawn},
+    {"Helvetica", &kHelveticaDrawn},
+    {"Helvetica-Bold", &kHelveticaBoldDrawn},
+    {"Helvetica-Oblique", &kHelveticaObliqueDrawn},
+    {"Helvetica-BoldOblique", &kHelveticaBoldObliqueDrawn},
+    {"Times-Roman", &kTimesRomanDrawn},
+    {"Times-Bold", &kTimesBoldDrawn},
+    {"Times-Italic", &kTimesItalicDrawn},
+    {"Times-BoldItalic", &kTimesBoldItalicDrawn},
+}};
+
+} // namespace
+
+std::span<const DrawnWidth> standardFontDrawnWidths(std::string_view baseFont)
+{
+    for (const auto& table : kDrawnTables) {
+        if (table.baseFont == baseFont) {
+            return *table.widths;
+        }
+    }
+    return {};
+}
+
 } // namespace kel::pdf

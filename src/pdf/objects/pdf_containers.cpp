@@ -39,18 +39,59 @@ std::unique_ptr<TPdfArray> TPdfArray::CreateNumArray(TPdfObjectMgr* objectMgr, s
     return array;
 }
 
+std::unique_ptr<TPdfArray> TPdfArray::CreateNumArray(TPdfObjectMgr* objectMgr, std::span<const std::int16_t> values)
+{
+    auto array = std::make_unique<TPdfArray>(objectMgr);
+    array->FPendingNumbers = values;
+    return array;
+}
+
+void TPdfArray::Materialize() const
+{
+    if (FPendingNumbers.empty()) {
+        return;
+    }
+    FArray.reserve(FArray.size() + FPendingNumbers.size());
+    for (const std::int16_t value : FPendingNumbers) {
+        FArray.push_back(std::make_unique<TPdfNumber>(value));
+    }
+    FPendingNumbers = {};
+}
+
+int TPdfArray::ItemCount() const
+{
+    return static_cast<int>(FArray.size() + FPendingNumbers.size());
+}
+
+std::optional<int> TPdfArray::NumberValue(int index) const
+{
+    if (index < 0 || index >= ItemCount()) {
+        ThrowListIndex(index);
+    }
+    const auto position = static_cast<std::size_t>(index);
+    if (position >= FArray.size()) {
+        return FPendingNumbers[position - FArray.size()];
+    }
+    if (const auto* number = dynamic_cast<const TPdfNumber*>(Resolve(FArray[position].get()))) {
+        return number->Value();
+    }
+    return std::nullopt;
+}
+
 TPdfObject& TPdfArray::AddItem(std::unique_ptr<TPdfObject> item)
 {
     // A reference handed over is held as it is; an indirect object belongs to its manager.
     if (!item || item->ObjectType() == otIndirectObject) {
         throw EPdfInvalidValue(kWrongObject);
     }
+    Materialize();
     FArray.push_back(std::move(item));
     return *FArray.back();
 }
 
 void TPdfArray::AddItem(TPdfObject& item)
 {
+    Materialize();
     if (item.ObjectType() != otDirectObject) {
         FArray.push_back(std::make_unique<TPdfVirtualObject>(item.ObjectNumber()));
         return;
@@ -71,11 +112,13 @@ TPdfObject* TPdfArray::Items(int index) const
     if (index < 0 || index >= ItemCount()) {
         ThrowListIndex(index);
     }
+    Materialize();
     return Resolve(FArray[static_cast<std::size_t>(index)].get());
 }
 
 TPdfName* TPdfArray::FindName(std::u16string_view name) const
 {
+    // Pending elements are numbers, never names.
     for (const auto& item : FArray) {
         auto* found = dynamic_cast<TPdfName*>(Resolve(item.get()));
         if (found != nullptr && found->Value() == name) {
@@ -100,6 +143,7 @@ bool TPdfArray::RemoveName(std::u16string_view name)
 
 void TPdfArray::WriteDirectForm(TPdfOutputStream& stream)
 {
+    Materialize();
     StreamWriteText(u"[", stream);
     for (const auto& item : FArray) {
         item->WriteToStream(stream);
@@ -111,7 +155,7 @@ void TPdfArray::WriteDirectForm(TPdfOutputStream& stream)
 // ---- TPdfDictionaryElement ----------------------------------------------------------------------------
 
 TPdfDictionaryElement::TPdfDictionaryElement(std::u16string_view key, std::unique_ptr<TPdfObject> value, bool isInternal)
-    : FKey(std::make_unique<TPdfName>(std::u16string(key))), FValue(std::move(value)), FIsInternal(isInternal)
+    : FKey(key), FValue(std::move(value)), FIsInternal(isInternal)
 {
     if (!FValue) {
         throw EPdfInvalidValue(kWrongObject);
@@ -120,12 +164,12 @@ TPdfDictionaryElement::TPdfDictionaryElement(std::u16string_view key, std::uniqu
 
 const std::u16string& TPdfDictionaryElement::Key() const
 {
-    return FKey->Value();
+    return FKey;
 }
 
 void TPdfDictionaryElement::WriteToStream(TPdfOutputStream& stream)
 {
-    FKey->WriteToStream(stream);
+    StreamWriteText(u"/" + EscapeName(FKey), stream); // as TPdfName writes itself
     StreamWriteText(u" ", stream);
     FValue->WriteToStream(stream);
     StreamWriteText(u"\r\n", stream);

@@ -4,7 +4,9 @@
 
 #include "objects/pdf_object.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +20,10 @@ public:
     explicit TPdfArray(TPdfObjectMgr* objectMgr = nullptr) : FObjectMgr(objectMgr) {}
     // One new TPdfNumber per value, in order.
     static std::unique_ptr<TPdfArray> CreateNumArray(TPdfObjectMgr* objectMgr, std::span<const int> values);
+    // The same array over values that outlive it (a static table): its number objects are built only
+    // when something asks for an element or writes the array, so an array that is only counted and
+    // read by NumberValue costs no allocation per element.
+    static std::unique_ptr<TPdfArray> CreateNumArray(TPdfObjectMgr* objectMgr, std::span<const std::int16_t> values);
 
     // Appends a direct object (or a reference), which the array owns from now on; returns it. A null or indirect
     // object fails with EPdfInvalidValue "internal error. wrong object.".
@@ -30,8 +36,11 @@ public:
     // The element at index, references resolved through the manager (nullptr without a manager).
     // EPdfListIndexError outside 0..ItemCount()-1.
     [[nodiscard]] TPdfObject* Items(int index) const;
-    [[nodiscard]] int ItemCount() const { return static_cast<int>(FArray.size()); }
+    [[nodiscard]] int ItemCount() const;
     [[nodiscard]] TPdfObjectMgr* ObjectMgr() const { return FObjectMgr; }
+    // The value of the element at index when it is a number (references resolved), else nothing.
+    // EPdfListIndexError outside 0..ItemCount()-1.
+    [[nodiscard]] std::optional<int> NumberValue(int index) const;
 
     // The first element (references resolved) that is a name equal to name, case-sensitive.
     [[nodiscard]] TPdfName* FindName(std::u16string_view name) const;
@@ -42,8 +51,11 @@ public:
 
 private:
     [[nodiscard]] TPdfObject* Resolve(TPdfObject* item) const;
+    // Turns pending numbers into the elements they stand for.
+    void Materialize() const;
 
-    std::vector<std::unique_ptr<TPdfObject>> FArray;
+    mutable std::vector<std::unique_ptr<TPdfObject>> FArray;
+    mutable std::span<const std::int16_t> FPendingNumbers; // elements not built yet, all at the end
     TPdfObjectMgr* FObjectMgr;
 };
 
@@ -59,7 +71,7 @@ public:
     void WriteToStream(TPdfOutputStream& stream);
 
 private:
-    std::unique_ptr<TPdfName> FKey;
+    std::u16string FKey; // written as a name
     std::unique_ptr<TPdfObject> FValue;
     bool FIsInternal;
 };

@@ -23,6 +23,9 @@ public:
     [[nodiscard]] std::u16string ResourceName() const;
     // Width in 1/1000 em of the character at pos (counted from 1); 0 in the base class and outside.
     [[nodiscard]] virtual int GetCharWidth(std::u16string_view text, int pos) const;
+    // Whether the word space (Tw) widens this character: readers apply it to the single-byte code 32
+    // only, which is how simple fonts write a space.
+    [[nodiscard]] virtual bool TakesWordSpace(char16_t c) const { return c == u' '; }
     // The operand that shows text in this font: a literal string for simple fonts ("(...)").
     [[nodiscard]] virtual std::u16string ShownTextOperand(std::u16string_view text) const;
 

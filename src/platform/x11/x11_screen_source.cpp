@@ -92,29 +92,45 @@ const ShmSegment* X11ScreenSource::segmentFor(const ScreenRect& screen)
 
 void X11ScreenSource::copyTo(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode)
 {
+    copyScreen(target, sourceX, sourceY, mode, false);
+}
+
+void X11ScreenSource::copyOver(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode)
+{
+    copyScreen(target, sourceX, sourceY, mode, true);
+}
+
+void X11ScreenSource::copyScreen(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode, bool paintRest)
+{
     const ScreenRect screen = screenSize();
-    // The screen part that the bitmap covers; the rest of the bitmap stays white.
+    // The screen part that the bitmap covers; the rest of the bitmap is (or stays) white.
     const long long left = std::max<long long>(sourceX, 0);
     const long long top = std::max<long long>(sourceY, 0);
     const long long right = std::min<long long>(static_cast<long long>(sourceX) + target.width(), screen.right);
     const long long bottom = std::min<long long>(static_cast<long long>(sourceY) + target.height(), screen.bottom);
-    if (left >= right || top >= bottom)
+    if (left >= right || top >= bottom) {
+        if (paintRest)
+            target.fillWhiteOutside(0, 0, 0, 0);
         return;
+    }
     const Area area{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                     static_cast<int>(bottom - top)};
     const int targetX = static_cast<int>(left - sourceX);
     const int targetY = static_cast<int>(top - sourceY);
+    if (paintRest)
+        target.fillWhiteOutside(targetX, targetY, area.width, area.height);
 
+    int copied = 0;
     if (!format_.isBgrx()) {
-        copyAnyFormat(area, target, targetX, targetY, mode);
-        return;
+        copied = copyAnyFormat(area, target, targetX, targetY, mode);
+    } else if (const ShmSegment* segment = shmUsable_ ? segmentFor(screen) : nullptr;
+               segment != nullptr && copyThroughShm(*segment, area, target, targetX, targetY, mode)) {
+        copied = area.height;
+    } else {
+        copied = copyThroughGetImage(area, target, targetX, targetY, mode);
     }
-    if (shmUsable_) {
-        if (const ShmSegment* segment = segmentFor(screen);
-            segment != nullptr && copyThroughShm(*segment, area, target, targetX, targetY, mode))
-            return;
-    }
-    copyThroughGetImage(area, target, targetX, targetY, mode);
+    if (paintRest && copied < area.height)
+        target.fillWhite(targetX, targetY + copied, area.width, area.height - copied);
 }
 
 bool X11ScreenSource::copyThroughShm(const ShmSegment& segment, const Area& area, CaptureBitmap& target, int targetX,
@@ -156,8 +172,8 @@ bool X11ScreenSource::copyThroughShm(const ShmSegment& segment, const Area& area
     return complete;
 }
 
-void X11ScreenSource::copyThroughGetImage(const Area& area, CaptureBitmap& target, int targetX, int targetY,
-                                          PixelCopy mode)
+int X11ScreenSource::copyThroughGetImage(const Area& area, CaptureBitmap& target, int targetX, int targetY,
+                                         PixelCopy mode)
 {
     const std::size_t rowBytes = format_.rowBytes(area.width);
     const int stripRows = static_cast<int>(std::max<std::size_t>(1, StripBytes / rowBytes));
@@ -168,15 +184,16 @@ void X11ScreenSource::copyThroughGetImage(const Area& area, CaptureBitmap& targe
                                     static_cast<std::uint16_t>(rows), ~0u);
         XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(connection_, cookie, nullptr));
         if (!reply)
-            return;
+            return row;
         if (static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < rowBytes * static_cast<std::size_t>(rows))
-            return;
+            return row;
         const BgrxPixels pixels{xcb_get_image_data(reply.get()), area.width, rows, rowBytes};
         copyBgrx(pixels, target, targetX, targetY + row, mode);
     }
+    return area.height;
 }
 
-void X11ScreenSource::copyAnyFormat(const Area& area, CaptureBitmap& target, int targetX, int targetY, PixelCopy mode)
+int X11ScreenSource::copyAnyFormat(const Area& area, CaptureBitmap& target, int targetX, int targetY, PixelCopy mode)
 {
     // Rare layouts (16-bit, big-endian servers): pixel by pixel through xcb-image.
     const std::size_t rowBytes = format_.rowBytes(area.width);
@@ -189,7 +206,7 @@ void X11ScreenSource::copyAnyFormat(const Area& area, CaptureBitmap& target, int
                           static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(rows), ~0u,
                           XCB_IMAGE_FORMAT_Z_PIXMAP));
         if (!image)
-            return;
+            return row;
         for (int y = 0; y < rows; ++y) {
             std::uint8_t* out = target.row(targetY + row + y).data() + static_cast<std::size_t>(targetX) * 3;
             for (int x = 0; x < area.width; ++x, out += 3) {
@@ -201,6 +218,7 @@ void X11ScreenSource::copyAnyFormat(const Area& area, CaptureBitmap& target, int
             }
         }
     }
+    return area.height;
 }
 
 } // namespace kel::x11

@@ -25,6 +25,8 @@ public:
     // Reads only the part of the screen that the bitmap covers, through MIT-SHM when the server
     // offers it (the segment is kept for the next capture), else through GetImage in strips.
     void copyTo(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode) override;
+    // The same, painting white only what the copy does not reach (also rows a failed read left).
+    void copyOver(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode) override;
 
     // Makes the shared-memory segment for the current screen ahead of the first capture, so that
     // the first hot key costs no more than the later ones.
@@ -43,8 +45,10 @@ private:
     const ShmSegment* segmentFor(const ScreenRect& screen);
     bool copyThroughShm(const ShmSegment& segment, const Area& area, CaptureBitmap& target, int targetX,
                         int targetY, PixelCopy mode);
-    void copyThroughGetImage(const Area& area, CaptureBitmap& target, int targetX, int targetY, PixelCopy mode);
-    void copyAnyFormat(const Area& area, CaptureBitmap& target, int targetX, int targetY, PixelCopy mode);
+    void copyScreen(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode, bool paintRest);
+    // Both give the number of rows copied from the top of the area (fewer when a read failed).
+    int copyThroughGetImage(const Area& area, CaptureBitmap& target, int targetX, int targetY, PixelCopy mode);
+    int copyAnyFormat(const Area& area, CaptureBitmap& target, int targetX, int targetY, PixelCopy mode);
 
     xcb_connection_t* connection_;
     xcb_window_t root_;

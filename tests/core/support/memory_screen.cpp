@@ -1,5 +1,6 @@
 #include "support/memory_screen.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kel::test {
@@ -25,6 +26,19 @@ void MemoryScreen::copyTo(CaptureBitmap& target, int sourceX, int sourceY, Pixel
     if (x > target.width() || y > target.height() || x < -static_cast<long long>(width_) || y < -static_cast<long long>(height_))
         return;
     copyBgrx(pixels(), target, static_cast<int>(x), static_cast<int>(y), mode);
+}
+
+void MemoryScreen::copyOver(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode)
+{
+    // The screen lands at minus the source point. A screen that lies wholly off the bitmap only
+    // needs to stay off it, so the corner is clamped to a range that fits an int.
+    const auto corner = [](int source, int screenSize, int targetSize) {
+        return static_cast<int>(std::clamp(-static_cast<long long>(source), -static_cast<long long>(screenSize) - 1,
+                                           static_cast<long long>(targetSize) + 1));
+    };
+    target.fillWhiteOutside(corner(sourceX, width_, target.width()), corner(sourceY, height_, target.height()), width_,
+                            height_);
+    copyTo(target, sourceX, sourceY, mode);
 }
 
 } // namespace kel::test

@@ -19,6 +19,8 @@ public:
     ScreenRect desktopRect() override { return {0, 0, width_, height_}; }
     ScreenRect activeWindowRect() override { return activeWindow_; }
     void copyTo(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode) override;
+    // Paints white only what the screen does not cover.
+    void copyOver(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode) override;
 
     void setAvailable(bool available) noexcept { available_ = available; }
     void setActiveWindow(const ScreenRect& rect) noexcept { activeWindow_ = rect; }
