@@ -7,8 +7,8 @@
 //                                                alone and grab+encode+write split out
 // --no-prepare leaves the shared-memory segment to the first capture.
 
-#include "capture/capture_request.h"
 #include "capture/capture_files.h"
+#include "capture/capture_request.h"
 #include "capture/system_clock.h"
 #include "pdfpage/pdf_page_composer.h"
 #include "print/printer.h"
@@ -86,9 +86,12 @@ int main(int argc, char** argv)
     bool prepare = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--folder" && i + 1 < argc) folder = argv[++i];
-        else if (arg == "--loop" && i + 1 < argc) loop = std::stoi(argv[++i]);
-        else if (arg == "--no-prepare") prepare = false;
+        if (arg == "--folder" && i + 1 < argc)
+            folder = argv[++i];
+        else if (arg == "--loop" && i + 1 < argc)
+            loop = std::stoi(argv[++i]);
+        else if (arg == "--no-prepare")
+            prepare = false;
     }
     if (folder.empty()) {
         std::fprintf(stderr, "usage: kel_capture_bench --folder DIR [--loop N] [--no-prepare]\n");

@@ -16,9 +16,9 @@
 
 #include <chrono>
 #include <poll.h>
-#include <sys/wait.h>
 #include <sys/inotify.h>
 #include <sys/uio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
             if (std::rename(path.c_str(), out.c_str()) != 0)
                 return 1;
             std::printf("%lld\n", static_cast<long long>(
-                                     std::chrono::duration_cast<std::chrono::microseconds>(written - start).count()));
+                                      std::chrono::duration_cast<std::chrono::microseconds>(written - start).count()));
             reapChild();
             xcb_disconnect(connection);
             return 0;

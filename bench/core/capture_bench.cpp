@@ -6,11 +6,11 @@
 
 #include "bitmap/bgrx_copy.h"
 #include "capture/capture_request.h"
-#include "support/memory_screen.h"
 #include "encode/bmp_writer.h"
 #include "encode/jpeg_encoder.h"
 #include "pdfpage/pdf_page_composer.h"
 #include "print/printer.h"
+#include "support/memory_screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +55,10 @@ public:
     void setTitle(const std::string&) override {}
     void beginDoc() override {}
     bool printing() override { return true; }
-    void drawImage(const CaptureBitmap& picture, const PrintRect&) override { benchmark::DoNotOptimize(picture.bytes().data()); }
+    void drawImage(const CaptureBitmap& picture, const PrintRect&) override
+    {
+        benchmark::DoNotOptimize(picture.bytes().data());
+    }
     void endDoc() override {}
     void abort() override {}
 };
@@ -83,10 +86,7 @@ private:
     std::string folder_;
 };
 
-int widthFor(int height)
-{
-    return height * 16 / 9;
-}
+int widthFor(int height) { return height * 16 / 9; }
 
 constexpr const char* Stamp = "20240309-070501";
 
@@ -144,7 +144,8 @@ void floor(benchmark::State& state, int filekind)
             const auto header = bmpHeader(picture);
             std::vector<iovec> pieces{{const_cast<std::uint8_t*>(header.data()), header.size()}};
             for (int y = picture.height() - 1; y >= 0; --y)
-                pieces.push_back({const_cast<std::uint8_t*>(picture.bytes().data()) + y * picture.stride(), picture.stride()});
+                pieces.push_back(
+                    {const_cast<std::uint8_t*>(picture.bytes().data()) + y * picture.stride(), picture.stride()});
             writePlain(output, pieces);
         } else if (filekind == 2) {
             composer.compose(picture.width(), picture.height(), encodeJpeg(picture), output);

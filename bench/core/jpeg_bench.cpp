@@ -21,7 +21,8 @@ namespace {
 CaptureBitmap captureOf(const Scene& s)
 {
     CaptureBitmap picture(s.width, s.height);
-    copyBgrx({s.bgrx.data(), s.width, s.height, static_cast<std::size_t>(s.width) * 4}, picture, 0, 0, PixelCopy::Plain);
+    copyBgrx({s.bgrx.data(), s.width, s.height, static_cast<std::size_t>(s.width) * 4}, picture, 0, 0,
+             PixelCopy::Plain);
     return picture;
 }
 

@@ -18,8 +18,8 @@ bool loadPpm(const std::string& path, Scene& out)
     int width = 0;
     int height = 0;
     int maxValue = 0;
-    if (!(in >> magic >> width >> height >> maxValue) || magic != "P6" || maxValue != 255 ||
-        width != out.width || height != out.height)
+    if (!(in >> magic >> width >> height >> maxValue) || magic != "P6" || maxValue != 255 || width != out.width ||
+        height != out.height)
         return false;
     in.get();
     std::vector<char> rgb(static_cast<std::size_t>(width) * height * 3);

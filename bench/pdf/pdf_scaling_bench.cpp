@@ -42,11 +42,14 @@ void BM_UnsharedImagePrints(benchmark::State& state)
         report.Abort();
     }
     state.SetComplexityN(prints);
-    state.counters["per_print"] = benchmark::Counter(static_cast<double>(prints),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["per_print"] = benchmark::Counter(
+        static_cast<double>(prints), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_UnsharedImagePrints)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity(benchmark::oN)
+BENCHMARK(BM_UnsharedImagePrints)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 std::u16string Words(int count)
@@ -74,12 +77,13 @@ void BM_MultilineTextRectWideBox(benchmark::State& state)
         doc.Canvas().MultilineTextRect(MakePdfRect(0, 800, 1.0e9F, 0), text, true);
     }
     state.SetComplexityN(words);
-    state.counters["per_word"] = benchmark::Counter(static_cast<double>(words),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_word"] = benchmark::Counter(
+        static_cast<double>(words), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+// clang-format off
 BENCHMARK(BM_MultilineTextRectWideBox)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(20000)
     ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+// clang-format on
 
 // A box of ordinary width: many short lines.
 void BM_MultilineTextRectNarrowBox(benchmark::State& state)
@@ -97,7 +101,10 @@ void BM_MultilineTextRectNarrowBox(benchmark::State& state)
     }
     state.SetComplexityN(words);
 }
-BENCHMARK(BM_MultilineTextRectNarrowBox)->Arg(1000)->Arg(20000)->Complexity(benchmark::oN)
+BENCHMARK(BM_MultilineTextRectNarrowBox)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <utility>
@@ -73,8 +73,10 @@ const Capture& captureOf(int width, int height)
     static std::map<std::pair<int, int>, Capture> captures;
     auto found = captures.find({width, height});
     if (found == captures.end()) {
-        found = captures.emplace(std::pair{width, height},
-                                 Capture{width, height, kel::encodeJpeg(screenLike(width, height))}).first;
+        found =
+            captures
+                .emplace(std::pair{width, height}, Capture{width, height, kel::encodeJpeg(screenLike(width, height))})
+                .first;
     }
     return found->second;
 }

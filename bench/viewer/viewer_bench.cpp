@@ -78,7 +78,9 @@ int main(int argc, char** argv)
     if (!saveDir.isEmpty()) {
         QDir().mkpath(saveDir);
         for (const auto& thumbnail : viewer.thumbnails())
-            thumbnail->picture().save(QDir(saveDir).filePath(QFileInfo(thumbnail->FileName()).completeBaseName() + QStringLiteral(".jpg")), "jpeg", 80);
+            thumbnail->picture().save(
+                QDir(saveDir).filePath(QFileInfo(thumbnail->FileName()).completeBaseName() + QStringLiteral(".jpg")),
+                "jpeg", 80);
     }
     return status;
 }

@@ -103,7 +103,8 @@ int main(int argc, char** argv)
         try {
             request.onHotKey(kel::DesktopHotKeyId);
             const auto done = std::chrono::steady_clock::now();
-            std::printf("portal %.1f work %.1f\n", ms(screen.answeredAt() - screen.askedAt()), ms(done - screen.answeredAt()));
+            std::printf("portal %.1f work %.1f\n", ms(screen.answeredAt() - screen.askedAt()),
+                        ms(done - screen.answeredAt()));
         } catch (const std::exception& failure) {
             std::printf("failed %s\n", failure.what());
         }

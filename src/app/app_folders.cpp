@@ -26,7 +26,8 @@ QString locationOr(QStandardPaths::StandardLocation location)
 AppFolders AppFolders::locate()
 {
     const QString ini = withSlash(locationOr(QStandardPaths::GenericConfigLocation));
-    const QString save = withSlash(locationOr(QStandardPaths::DocumentsLocation)) + QStringLiteral("Kel Pictavo Files/");
+    const QString save =
+        withSlash(locationOr(QStandardPaths::DocumentsLocation)) + QStringLiteral("Kel Pictavo Files/");
     QDir().mkpath(save);
     return {ini.toStdString(), save.toStdString()};
 }

@@ -6,8 +6,8 @@
 namespace kel::app {
 
 struct AppFolders {
-    std::string IniFolder;   // the user's configuration folder, with a trailing '/'
-    std::string SaveFolder;  // the documents folder + "Kel Pictavo Files/"
+    std::string IniFolder;  // the user's configuration folder, with a trailing '/'
+    std::string SaveFolder; // the documents folder + "Kel Pictavo Files/"
 
     // Asks the desktop for both folders (honouring XDG_CONFIG_HOME and user-dirs.dirs) and creates
     // SaveFolder with its parents; a failure to create it shows only when a capture is saved.

@@ -53,11 +53,12 @@ int main(int argc, char* argv[])
             return request ? handOverToRunningCopy(lock, *request) : ExitDone;
         if (request == Request::Quit)
             return ExitDone; // nothing runs that could end
-    } // the resident takes the lock itself
+    }                        // the resident takes the lock itself
 
     const std::string resident = residentPath();
     if (resident.empty()) {
-        std::cerr << "kelpictavo: the resident program is missing beside " << (argc > 0 ? argv[0] : "kelpictavo") << '\n';
+        std::cerr << "kelpictavo: the resident program is missing beside " << (argc > 0 ? argv[0] : "kelpictavo")
+                  << '\n';
         return ExitFailed;
     }
     ::execv(resident.c_str(), argv);

@@ -90,8 +90,8 @@ int main(int argc, char* argv[])
 
     if (oneOff) {
         // No copy runs: this start makes the capture itself and ends.
-        const Reply reply = resident.captureOnce(*request == Request::CaptureDesktop ? kel::DesktopHotKeyId
-                                                                                     : kel::WindowHotKeyId);
+        const Reply reply =
+            resident.captureOnce(*request == Request::CaptureDesktop ? kel::DesktopHotKeyId : kel::WindowHotKeyId);
         if (reply.kind == ReplyKind::Failed) {
             // Started from a desktop binding there is no terminal: the error box is what the user sees.
             kel::app::showErrorReport(std::runtime_error(reply.message));

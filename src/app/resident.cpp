@@ -28,19 +28,19 @@ using session::ReplyKind;
 using session::Request;
 
 Resident::Resident(DesktopSession& desktop)
-    : folders_(AppFolders::locate())
-    , desktop_(desktop)
-    , grabber_(desktop.keyGrabber())
-    , printer_(QPrinter::HighResolution)
-    , F_KelPictavoMain(std::make_unique<TF_KelPictavoMain>(settings_, bindings_, grabber_, folders_.IniFolder,
-                                                           folders_.SaveFolder, actions_, printer_))
-    , F_PDF(std::make_unique<PdfPageComposer>())
-    , F_Pre(std::make_unique<TF_Pre>())
-    , preview_(*F_Pre)
-    , printerPort_(printer_)
-    , request_(desktop.screenSource(), desktop.clipboard() != nullptr ? *desktop.clipboard() : qtClipboard_, preview_,
-               printerPort_, clock_, *F_PDF, settings_, folders_.SaveFolder)
-    , tray_(std::make_unique<TrayIcon>(mainIcon(), actions_))
+    : folders_(AppFolders::locate()),
+      desktop_(desktop),
+      grabber_(desktop.keyGrabber()),
+      printer_(QPrinter::HighResolution),
+      F_KelPictavoMain(std::make_unique<TF_KelPictavoMain>(settings_, bindings_, grabber_, folders_.IniFolder,
+                                                           folders_.SaveFolder, actions_, printer_)),
+      F_PDF(std::make_unique<PdfPageComposer>()),
+      F_Pre(std::make_unique<TF_Pre>()),
+      preview_(*F_Pre),
+      printerPort_(printer_),
+      request_(desktop.screenSource(), desktop.clipboard() != nullptr ? *desktop.clipboard() : qtClipboard_, preview_,
+               printerPort_, clock_, *F_PDF, settings_, folders_.SaveFolder),
+      tray_(std::make_unique<TrayIcon>(mainIcon(), actions_))
 {
     connect(actions_.MN_Set, &QAction::triggered, this, &Resident::openSettings);
     connect(actions_.MN_Open, &QAction::triggered, this, [this] { openSaveFolder(folders_.SaveFolder); });
@@ -94,19 +94,14 @@ Reply Resident::capture(int id)
     if (!request_.busy())
         malloc_trim(0);
     switch (outcome) {
-    case CaptureOutcome::Done:
-        return {ReplyKind::Done, {}};
-    case CaptureOutcome::Dropped:
-        return {ReplyKind::Busy, "another capture is running"};
-    case CaptureOutcome::Ignored:
-        break;
+    case CaptureOutcome::Done: return {ReplyKind::Done, {}};
+    case CaptureOutcome::Dropped: return {ReplyKind::Busy, "another capture is running"};
+    case CaptureOutcome::Ignored: break;
     case CaptureOutcome::NoScreen:
-        return {ReplyKind::Failed, "the screen cannot be read" +
-                                       (desktop_.whyNot().empty() ? std::string() : ": " + desktop_.whyNot())};
-    case CaptureOutcome::NoWindow:
-        return {ReplyKind::Failed, "there is no active window to capture"};
-    case CaptureOutcome::NoFileKind:
-        return {ReplyKind::Failed, "no file kind is chosen in the settings"};
+        return {ReplyKind::Failed,
+                "the screen cannot be read" + (desktop_.whyNot().empty() ? std::string() : ": " + desktop_.whyNot())};
+    case CaptureOutcome::NoWindow: return {ReplyKind::Failed, "there is no active window to capture"};
+    case CaptureOutcome::NoFileKind: return {ReplyKind::Failed, "no file kind is chosen in the settings"};
     }
     return {ReplyKind::Refused, "not a capture"};
 }
@@ -135,18 +130,10 @@ Reply Resident::remoteRequest(Request request)
             QTimer::singleShot(0, this, [message] { showErrorReport(std::runtime_error(message)); });
             return {ReplyKind::Failed, message};
         }
-    case Request::Settings:
-        QTimer::singleShot(0, actions_.MN_Set, &QAction::trigger);
-        break;
-    case Request::Viewer:
-        QTimer::singleShot(0, actions_.MN_Preview, &QAction::trigger);
-        break;
-    case Request::OpenFolder:
-        QTimer::singleShot(0, actions_.MN_Open, &QAction::trigger);
-        break;
-    case Request::Quit:
-        QTimer::singleShot(0, actions_.MN_Exit, &QAction::trigger);
-        break;
+    case Request::Settings: QTimer::singleShot(0, actions_.MN_Set, &QAction::trigger); break;
+    case Request::Viewer: QTimer::singleShot(0, actions_.MN_Preview, &QAction::trigger); break;
+    case Request::OpenFolder: QTimer::singleShot(0, actions_.MN_Open, &QAction::trigger); break;
+    case Request::Quit: QTimer::singleShot(0, actions_.MN_Exit, &QAction::trigger); break;
     }
     return {ReplyKind::Done, {}};
 }
@@ -181,7 +168,8 @@ void Resident::retryRefusedHotKeys()
     if (t_init.isActive())
         return; // nothing is registered before the start-up timer
     bool retried = false;
-    for (const auto& [id, binding] : {std::pair{DesktopHotKeyId, bindings_.desktop}, std::pair{WindowHotKeyId, bindings_.window}}) {
+    for (const auto& [id, binding] :
+         {std::pair{DesktopHotKeyId, bindings_.desktop}, std::pair{WindowHotKeyId, bindings_.window}}) {
         if (desktop_.hotKeyState(id) == HotKeyState::HeldByAnother) {
             grabber_.registerHotKey(id, binding);
             retried = true;
@@ -197,10 +185,7 @@ void Resident::requestExit()
     QCoreApplication::quit();
 }
 
-void Resident::sessionEnding()
-{
-    F_KelPictavoMain->setExitRequested();
-}
+void Resident::sessionEnding() { F_KelPictavoMain->setExitRequested(); }
 
 void Resident::openSettings()
 {

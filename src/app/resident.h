@@ -13,8 +13,8 @@
 #include "capture/system_clock.h"
 #include "hotkeys/hotkey_table.h"
 #include "pdfpage/pdf_page_composer.h"
-#include "settings/capture_settings.h"
 #include "session/command_protocol.h"
+#include "settings/capture_settings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -94,7 +94,7 @@ private:
     CaptureRequest request_;
     std::unique_ptr<TrayIcon> tray_;
     QTimer t_init;
-    QString hotKeyMessage_; // what the status bar says while a key is not in force
+    QString hotKeyMessage_;    // what the status bar says while a key is not in force
     QPointer<QWidget> viewer_; // the image viewer while it is open
 };
 

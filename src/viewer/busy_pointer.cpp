@@ -5,14 +5,8 @@
 
 namespace kel::viewer {
 
-BusyPointer::BusyPointer()
-{
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
+BusyPointer::BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
 
-BusyPointer::~BusyPointer()
-{
-    QGuiApplication::restoreOverrideCursor();
-}
+BusyPointer::~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
 
 } // namespace kel::viewer

@@ -28,20 +28,21 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-                FGesture.QueryContinueDrag(true, dragKeyState(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()));
+                FGesture.QueryContinueDrag(
+                    true, dragKeyState(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()));
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            const HResult answer = FGesture.QueryContinueDrag(false, dragKeyState(mouse->buttons(), mouse->modifiers()));
+            const HResult answer =
+                FGesture.QueryContinueDrag(false, dragKeyState(mouse->buttons(), mouse->modifiers()));
             if (answer == DRAGDROP_S_CANCEL) {
                 QDrag::cancel();
                 return true;
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -120,7 +121,7 @@ void TDDImage::startDrag(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifie
     // Installed from inside the loop, so that it sees the input before the loop's own filter.
     QTimer::singleShot(0, &watcher, [&watcher] { qApp->installEventFilter(&watcher); });
     execDrag(drag, Qt::CopyAction, Qt::CopyAction);
-    FGesture.MouseUp();  // the loop has ended, however it ended
+    FGesture.MouseUp(); // the loop has ended, however it ended
 }
 
 void TDDImage::execDrag(QDrag* drag, Qt::DropActions supported, Qt::DropAction defaultAction)

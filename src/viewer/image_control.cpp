@@ -72,14 +72,12 @@ void TImage::mousePressEvent(QMouseEvent* event)
     emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
-void TImage::mouseMoveEvent(QMouseEvent* event)
-{
-    emit mouseMove(event->modifiers(), event->position().toPoint());
-}
+void TImage::mouseMoveEvent(QMouseEvent* event) { emit mouseMove(event->modifiers(), event->position().toPoint()); }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool clicked = event->button() == Qt::LeftButton && FClickArmed && rect().contains(event->position().toPoint());
+    const bool clicked =
+        event->button() == Qt::LeftButton && FClickArmed && rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton)
         FClickArmed = false;
     emit mouseUp(event->button(), event->modifiers(), event->position().toPoint());

@@ -85,7 +85,8 @@ void TF_ImageViewer::buildLayout()
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(7, 38);
     Label1->adjustSize();
-    Label2 = new QLabel(QStringLiteral("表示画像をドラッグして範囲を選択すると、選択範囲がクリップボードに保存されます"), TPanel1);
+    Label2 = new QLabel(
+        QStringLiteral("表示画像をドラッグして範囲を選択すると、選択範囲がクリップボードに保存されます"), TPanel1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(319, 38);
     Label2->adjustSize();
@@ -156,10 +157,7 @@ void TF_ImageViewer::fitIntoScreen()
         resize(fitted);
 }
 
-void TF_ImageViewer::B_RePreviewClick()
-{
-    ShowPrev();
-}
+void TF_ImageViewer::B_RePreviewClick() { ShowPrev(); }
 
 void TF_ImageViewer::Timer_OnCreateTimer()
 {
@@ -194,11 +192,8 @@ void TF_ImageViewer::ShowPrev()
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     switch (FSearching) {
-    case FillState::Filling:
-        requestStop();
-        break;
-    case FillState::StopRequested:
-        break;
+    case FillState::Filling: requestStop(); break;
+    case FillState::StopRequested: break;
     case FillState::Idle:
         FSearching = FillState::Filling;
         startScan(folder);
@@ -260,7 +255,8 @@ void TF_ImageViewer::placeThumbnail(const LoadedThumbnail& thumbnail)
     if (thumbnail.animated) {
         auto movie = std::make_unique<QMovie>(thumbnail.path, QByteArrayLiteral("gif"));
         movie->setCacheMode(QMovie::CacheNone);
-        movie->setScaledSize(thumbnailDisplaySize(thumbnail.picture.size(), thumbnailBoxPixels(SB_ImgsContent->devicePixelRatioF())));
+        movie->setScaledSize(
+            thumbnailDisplaySize(thumbnail.picture.size(), thumbnailBoxPixels(SB_ImgsContent->devicePixelRatioF())));
         QMovie* playing = movie.get();
         image->setMovie(std::move(movie));
         playing->start();
@@ -268,13 +264,14 @@ void TF_ImageViewer::placeThumbnail(const LoadedThumbnail& thumbnail)
     image->show();
     ++FImgCounter;
     const QRect extent = image->geometry();
-    SB_ImgsContent->setMinimumSize(SB_ImgsContent->minimumSize().expandedTo(QSize(extent.right() + 1, extent.bottom() + 1)));
+    SB_ImgsContent->setMinimumSize(
+        SB_ImgsContent->minimumSize().expandedTo(QSize(extent.right() + 1, extent.bottom() + 1)));
 }
 
 void TF_ImageViewer::ClearThumbnails()
 {
     while (!FThumbnails.empty())
-        FThumbnails.pop_back();  // from the last to the first
+        FThumbnails.pop_back(); // from the last to the first
     SB_ImgsContent->setMinimumSize(0, 0);
 }
 

@@ -121,12 +121,12 @@ private:
     QPoint mp1;
     QPoint mp2;
     bool isMouseDrag = false;
-    QString FShownPath;  // the pane's current path
-    QString FLoadingPath;  // the file a click is decoding; empty when none
-    std::uint64_t FShowRequest = 0;  // numbers the clicks, so only the latest one's picture is shown
+    QString FShownPath;             // the pane's current path
+    QString FLoadingPath;           // the file a click is decoding; empty when none
+    std::uint64_t FShowRequest = 0; // numbers the clicks, so only the latest one's picture is shown
     std::unique_ptr<BusyPointer> FShowBusy;
-    std::function<void()> FAfterSelection;  // a decoded picture held back while a selection runs
-    std::vector<std::unique_ptr<TDDImage>> FThumbnails;  // in slot order; shown inside SB_Imgs
+    std::function<void()> FAfterSelection;              // a decoded picture held back while a selection runs
+    std::vector<std::unique_ptr<TDDImage>> FThumbnails; // in slot order; shown inside SB_Imgs
 
     int FDecodeThreads = 0;
     QPointer<ThumbnailScan> FScan;

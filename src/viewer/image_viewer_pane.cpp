@@ -37,8 +37,8 @@ bool alreadyShown(const QString& shown, const QString& filename)
         return true;
     struct stat a {};
     struct stat b {};
-    return ::stat(QFile::encodeName(shown).constData(), &a) == 0 && ::stat(QFile::encodeName(filename).constData(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return ::stat(QFile::encodeName(shown).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(filename).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
@@ -65,14 +65,14 @@ void TF_ImageViewer::MyShowPicture(const QString& filename)
     FLoadingPath.clear();
     FAfterSelection = nullptr;
     FShowBusy.reset();
-    QImage bitmap = loadPlainBitmap(filename, *pictureKindOf(filename));  // the old picture stays when this throws
+    QImage bitmap = loadPlainBitmap(filename, *pictureKindOf(filename)); // the old picture stays when this throws
     showInPane(filename, std::move(bitmap));
 }
 
 void TF_ImageViewer::showInBackground(const QString& filename)
 {
     if (pictureLoading() && alreadyShown(FLoadingPath, filename))
-        return;  // already on its way
+        return; // already on its way
     // What an earlier click still decodes, or has decoded and a selection holds back, is dropped.
     const std::uint64_t request = ++FShowRequest;
     FAfterSelection = nullptr;
@@ -101,7 +101,7 @@ void TF_ImageViewer::showInBackground(const QString& filename)
                 if (viewer) {
                     viewer->decodeFinished(request, filename, std::move(bitmap), failure);
                 } else {
-                    bitmap = {};  // the viewer closed while this was decoding
+                    bitmap = {}; // the viewer closed while this was decoding
                     releaseFreedMemory();
                 }
             },
@@ -109,17 +109,18 @@ void TF_ImageViewer::showInBackground(const QString& filename)
     });
 }
 
-void TF_ImageViewer::decodeFinished(std::uint64_t request, const QString& filename, QImage bitmap, const QString& failure)
+void TF_ImageViewer::decodeFinished(std::uint64_t request, const QString& filename, QImage bitmap,
+                                    const QString& failure)
 {
     if (request != FShowRequest)
-        return;  // superseded by a later click
+        return; // superseded by a later click
     FLoadingPath.clear();
     FAfterSelection = [this, filename, bitmap = std::move(bitmap), failure]() mutable {
         FShowBusy.reset();
         if (failure.isEmpty())
             showInPane(filename, std::move(bitmap));
         else
-            FErrorReport(failure);  // nothing is lost: the pane keeps the picture it showed
+            FErrorReport(failure); // nothing is lost: the pane keeps the picture it showed
         emit pictureShown();
     };
     // The band is drawn into the shown picture and the copy comes from it: a selection in progress
@@ -164,7 +165,7 @@ void TF_ImageViewer::ImageMainMouseUp(Qt::MouseButton /*button*/, Qt::KeyboardMo
 {
     if (!isMouseDrag)
         return;
-    drawBand();  // erased, so the copy never holds it
+    drawBand(); // erased, so the copy never holds it
     mp2 = at;
     const QRect r = selectionRect(mp1, mp2);
     isMouseDrag = false;
@@ -176,7 +177,7 @@ void TF_ImageViewer::ImageMainMouseUp(Qt::MouseButton /*button*/, Qt::KeyboardMo
     // Pixels beyond the picture come out transparent black.
     QGuiApplication::clipboard()->setImage(ImageMain->picture().copy(r), QClipboard::Clipboard);
     StatusBar1->showMessage(QStringLiteral("クリップボードに保存しました"));
-    if (!Timer_StatusClear.isActive())  // a second copy does not extend the first one's two seconds
+    if (!Timer_StatusClear.isActive()) // a second copy does not extend the first one's two seconds
         Timer_StatusClear.start();
     runAfterSelection();
 }
@@ -185,8 +186,8 @@ void TF_ImageViewer::cancelBand()
 {
     if (!isMouseDrag)
         return;
-    drawBand();  // erased: the picture is as it was before the press
-    isMouseDrag = false;  // the release that follows finds no selection and copies nothing
+    drawBand();          // erased: the picture is as it was before the press
+    isMouseDrag = false; // the release that follows finds no selection and copies nothing
     runAfterSelection();
 }
 

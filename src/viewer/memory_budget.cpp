@@ -22,7 +22,7 @@ MemoryBudget::Reservation MemoryBudget::reserve(std::int64_t bytes)
     FInUse += bytes;
     FPeak = std::max(FPeak, FInUse);
     lock.unlock();
-    FChanged.notify_all();  // the next in line may fit as well
+    FChanged.notify_all(); // the next in line may fit as well
     return Reservation(this, bytes);
 }
 
@@ -54,9 +54,9 @@ std::int64_t MemoryBudget::peak() const
 }
 
 MemoryBudget::Reservation::Reservation(Reservation&& other) noexcept
-    : FBudget(std::exchange(other.FBudget, nullptr)), FBytes(std::exchange(other.FBytes, 0))
-{
-}
+    : FBudget(std::exchange(other.FBudget, nullptr)),
+      FBytes(std::exchange(other.FBytes, 0))
+{}
 
 MemoryBudget::Reservation& MemoryBudget::Reservation::operator=(Reservation&& other) noexcept
 {
@@ -68,10 +68,7 @@ MemoryBudget::Reservation& MemoryBudget::Reservation::operator=(Reservation&& ot
     return *this;
 }
 
-MemoryBudget::Reservation::~Reservation()
-{
-    release();
-}
+MemoryBudget::Reservation::~Reservation() { release(); }
 
 void MemoryBudget::Reservation::release() noexcept
 {

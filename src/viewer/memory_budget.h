@@ -56,8 +56,8 @@ private:
     std::condition_variable FChanged;
     std::int64_t FInUse = 0;
     std::int64_t FPeak = 0;
-    std::uint64_t FNextTicket = 0;   // handed to the next request
-    std::uint64_t FServing = 0;      // the oldest request still waiting
+    std::uint64_t FNextTicket = 0; // handed to the next request
+    std::uint64_t FServing = 0;    // the oldest request still waiting
     int FWaiting = 0;
 };
 

@@ -15,14 +15,18 @@ using Bytes = std::string_view;
 
 std::uint32_t bigEndian32(Bytes b, std::size_t at)
 {
-    return (std::uint32_t{static_cast<unsigned char>(b[at])} << 24) | (std::uint32_t{static_cast<unsigned char>(b[at + 1])} << 16) |
-           (std::uint32_t{static_cast<unsigned char>(b[at + 2])} << 8) | std::uint32_t{static_cast<unsigned char>(b[at + 3])};
+    return (std::uint32_t{static_cast<unsigned char>(b[at])} << 24) |
+           (std::uint32_t{static_cast<unsigned char>(b[at + 1])} << 16) |
+           (std::uint32_t{static_cast<unsigned char>(b[at + 2])} << 8) |
+           std::uint32_t{static_cast<unsigned char>(b[at + 3])};
 }
 
 std::uint32_t littleEndian32(Bytes b, std::size_t at)
 {
-    return std::uint32_t{static_cast<unsigned char>(b[at])} | (std::uint32_t{static_cast<unsigned char>(b[at + 1])} << 8) |
-           (std::uint32_t{static_cast<unsigned char>(b[at + 2])} << 16) | (std::uint32_t{static_cast<unsigned char>(b[at + 3])} << 24);
+    return std::uint32_t{static_cast<unsigned char>(b[at])} |
+           (std::uint32_t{static_cast<unsigned char>(b[at + 1])} << 8) |
+           (std::uint32_t{static_cast<unsigned char>(b[at + 2])} << 16) |
+           (std::uint32_t{static_cast<unsigned char>(b[at + 3])} << 24);
 }
 
 std::uint16_t littleEndian16(Bytes b, std::size_t at)
@@ -30,10 +34,7 @@ std::uint16_t littleEndian16(Bytes b, std::size_t at)
     return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 
-[[noreturn]] void refuse(const QString& problem)
-{
-    throw PictureError(problem.toStdString());
-}
+[[noreturn]] void refuse(const QString& problem) { throw PictureError(problem.toStdString()); }
 
 constexpr Bytes PngSignature{"\x89PNG\r\n\x1a\n", 8};
 
@@ -70,7 +71,7 @@ void checkBitmapRows(Bytes bmp)
     std::int64_t height = 0;
     unsigned bitCount = 0;
     std::uint32_t compression = 0;
-    if (infoSize == 12 && bmp.size() >= FileHeader + 12) {  // the old core header: never compressed
+    if (infoSize == 12 && bmp.size() >= FileHeader + 12) { // the old core header: never compressed
         width = littleEndian16(bmp, 18);
         height = littleEndian16(bmp, 20);
         bitCount = littleEndian16(bmp, 24);
@@ -86,7 +87,7 @@ void checkBitmapRows(Bytes bmp)
     constexpr std::uint32_t BitFields = 3;
     constexpr std::uint32_t AlphaBitFields = 6;
     if (compression != Plain && compression != BitFields && compression != AlphaBitFields)
-        return;  // run-length data has no fixed size
+        return; // run-length data has no fixed size
     width = width < 0 ? -width : width;
     height = height < 0 ? -height : height;
     const std::int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
@@ -139,11 +140,11 @@ std::optional<JpegFrame> jpegFrameOf(const QByteArray& jpeg)
         if (static_cast<unsigned char>(b[at]) != 0xFF)
             return std::nullopt;
         const auto marker = static_cast<unsigned char>(b[at + 1]);
-        if (marker == 0xFF) {  // fill byte
+        if (marker == 0xFF) { // fill byte
             ++at;
             continue;
         }
-        if (marker == 0xDA || marker == 0xD9)  // the scan data begins (or the file ends) before any frame
+        if (marker == 0xDA || marker == 0xD9) // the scan data begins (or the file ends) before any frame
             return std::nullopt;
         const std::size_t length = (static_cast<std::size_t>(static_cast<unsigned char>(b[at + 2])) << 8) |
                                    static_cast<unsigned char>(b[at + 3]);
@@ -166,15 +167,9 @@ void checkPictureClaims(const QByteArray& data, PictureKind kind)
 {
     const Bytes bytes(data.constData(), static_cast<std::size_t>(data.size()));
     switch (kind) {
-    case PictureKind::Png:
-        checkPngChunks(bytes);
-        break;
-    case PictureKind::Bmp:
-        checkBitmapRows(bytes);
-        break;
-    case PictureKind::Ico:
-        checkIconImages(bytes);
-        break;
+    case PictureKind::Png: checkPngChunks(bytes); break;
+    case PictureKind::Bmp: checkBitmapRows(bytes); break;
+    case PictureKind::Ico: checkIconImages(bytes); break;
     case PictureKind::Gif: {
         // Blocks are at most 255 bytes long; the canvas is what the decoder trusts.
         const QSize screen = gifScreenSize(data);
@@ -182,7 +177,7 @@ void checkPictureClaims(const QByteArray& data, PictureKind kind)
             refuse(QStringLiteral("picture too large (%1 x %2 pixels).").arg(screen.width()).arg(screen.height()));
         break;
     }
-    case PictureKind::Jpeg:  // segments are at most 64 KiB; the frame's size is held to the pixel budget
+    case PictureKind::Jpeg: // segments are at most 64 KiB; the frame's size is held to the pixel budget
         break;
     }
 }

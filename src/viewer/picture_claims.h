@@ -12,8 +12,9 @@ namespace kel::viewer {
 // Checks what a picture file's structure claims against the bytes it holds, before a decoder trusts
 // the claim and allocates for it: a PNG chunk (also inside an icon) longer than the rest of the file,
 // an icon image lying beyond the file's end, an uncompressed bitmap whose rows need more bytes
-// than the file has, or a GIF canvas above MaxPicturePixels (the decoder allocates it at once). Such a file is refused at once with PictureError. Reads nothing but `data`;
-// files too short to have a header are left to the decoder, which reports them.
+// than the file has, or a GIF canvas above MaxPicturePixels (the decoder allocates it at once). Such a file is refused
+// at once with PictureError. Reads nothing but `data`; files too short to have a header are left to the decoder, which
+// reports them.
 void checkPictureClaims(const QByteArray& data, PictureKind kind);
 
 // The logical screen a GIF file declares: the decoder paints every frame on a canvas of this size,

@@ -30,15 +30,9 @@ constexpr int MaxIconImages = 256;
     throw PictureError((path + QStringLiteral(" --") + problem).toStdString());
 }
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-qint64 pixelsOf(QSize size)
-{
-    return qint64{size.width()} * size.height();
-}
+qint64 pixelsOf(QSize size) { return qint64{size.width()} * size.height(); }
 
 // The background colour a GIF names in its logical screen descriptor, when it has a global table.
 std::optional<QColor> gifBackground(const QByteArray& data)
@@ -60,14 +54,11 @@ std::optional<QColor> gifBackground(const QByteArray& data)
 qint64 bytesPerPixel(QImage::Format format)
 {
     if (format == QImage::Format_Invalid)
-        return 8;  // not told before decoding: assume the widest common format
+        return 8; // not told before decoding: assume the widest common format
     return (QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8;
 }
 
-bool isPlain32Bit(QImage::Format format)
-{
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
-}
+bool isPlain32Bit(QImage::Format format) { return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32; }
 
 } // namespace
 
@@ -99,7 +90,7 @@ QByteArray readPictureFile(const QString& path)
     const qint64 got = file.read(data.data(), data.size());
     if (got < 0)
         fail(path, file.errorString());
-    data.truncate(static_cast<qsizetype>(got));  // shortened while being read: decode what is there
+    data.truncate(static_cast<qsizetype>(got)); // shortened while being read: decode what is there
     return data;
 }
 
@@ -145,14 +136,12 @@ QSize PictureDecoder::size() const
 {
     const QSize size = d->reader.size();
     if (!size.isValid() || size.isEmpty())
-        throw PictureError(QStringLiteral("cannot read the picture's size: %1").arg(d->reader.errorString()).toStdString());
+        throw PictureError(
+            QStringLiteral("cannot read the picture's size: %1").arg(d->reader.errorString()).toStdString());
     return size;
 }
 
-int PictureDecoder::imageCount() const
-{
-    return d->reader.imageCount();
-}
+int PictureDecoder::imageCount() const { return d->reader.imageCount(); }
 
 qint64 PictureDecoder::memoryNeeded(QSize scaledSize) const
 {
@@ -167,7 +156,8 @@ qint64 PictureDecoder::memoryNeeded(QSize scaledSize) const
     }
     const QImage::Format format = d->reader.imageFormat();
     const qint64 converted = isPlain32Bit(format) ? 0 : 4;
-    const qint64 canvas = d->kind == PictureKind::Gif ? std::max(pixelsOf(natural), pixelsOf(gifScreenSize(d->data))) : pixelsOf(natural);
+    const qint64 canvas =
+        d->kind == PictureKind::Gif ? std::max(pixelsOf(natural), pixelsOf(gifScreenSize(d->data))) : pixelsOf(natural);
     return canvas * (bytesPerPixel(format) + converted) + reducedBytes;
 }
 

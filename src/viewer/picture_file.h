@@ -58,7 +58,7 @@ public:
 
 private:
     struct Private;
-    std::unique_ptr<Private> d;  // the reader refers to the buffer, so both stay in one place
+    std::unique_ptr<Private> d; // the reader refers to the buffer, so both stay in one place
 };
 
 // The picture of `path` at full size as a plain bitmap: 32-bit, with an alpha channel only where the

@@ -36,16 +36,11 @@ std::optional<PictureKind> pictureKindOf(const QString& fileName)
 QByteArray imageFormatOf(PictureKind kind)
 {
     switch (kind) {
-    case PictureKind::Jpeg:
-        return QByteArrayLiteral("jpeg");
-    case PictureKind::Gif:
-        return QByteArrayLiteral("gif");
-    case PictureKind::Png:
-        return QByteArrayLiteral("png");
-    case PictureKind::Bmp:
-        return QByteArrayLiteral("bmp");
-    case PictureKind::Ico:
-        return QByteArrayLiteral("ico");
+    case PictureKind::Jpeg: return QByteArrayLiteral("jpeg");
+    case PictureKind::Gif: return QByteArrayLiteral("gif");
+    case PictureKind::Png: return QByteArrayLiteral("png");
+    case PictureKind::Bmp: return QByteArrayLiteral("bmp");
+    case PictureKind::Ico: return QByteArrayLiteral("ico");
     }
     return {};
 }

@@ -5,10 +5,7 @@ namespace kel::viewer {
 namespace {
 
 // trunc(box * a / b) in integers, so no rounding of a quotient can push it over.
-int scaledSide(int box, int a, int b)
-{
-    return static_cast<int>(qint64{box} * a / b);
-}
+int scaledSide(int box, int a, int b) { return static_cast<int>(qint64{box} * a / b); }
 
 } // namespace
 
@@ -38,7 +35,8 @@ QSize thumbnailDisplaySize(QSize picture, int box)
 
 QPoint thumbnailSlotPosition(int n)
 {
-    return {ThumbnailMargin + ThumbnailPitch * (n % ThumbnailColumns), ThumbnailMargin + ThumbnailPitch * (n / ThumbnailColumns)};
+    return {ThumbnailMargin + ThumbnailPitch * (n % ThumbnailColumns),
+            ThumbnailMargin + ThumbnailPitch * (n / ThumbnailColumns)};
 }
 
 } // namespace kel::viewer

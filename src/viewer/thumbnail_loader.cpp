@@ -9,10 +9,7 @@ namespace kel::viewer {
 
 namespace {
 
-qint64 pixelsOf(QSize size)
-{
-    return qint64{size.width()} * size.height();
-}
+qint64 pixelsOf(QSize size) { return qint64{size.width()} * size.height(); }
 
 [[noreturn]] void tooLarge(const QString& path, QSize size)
 {
@@ -46,7 +43,7 @@ LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixel
             const MemoryBudget::Reservation held = decodeBudget().reserve(decoder.memoryNeeded());
             thumbnail.picture = decoder.read();
         } else {
-            const QSize decoded = reduced.expandedTo(QSize(1, 1));  // it must still decode to be listed
+            const QSize decoded = reduced.expandedTo(QSize(1, 1)); // it must still decode to be listed
             const MemoryBudget::Reservation held = decodeBudget().reserve(decoder.memoryNeeded(decoded));
             QImage picture = decoder.read(decoded);
             if (!reduced.isEmpty())

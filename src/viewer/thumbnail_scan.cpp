@@ -20,7 +20,7 @@ constexpr qint64 StepBudgetMs = 8;
 struct ThumbnailScan::Job {
     QString path;
     PictureKind kind;
-    std::optional<LoadedThumbnail> result;  // written by the worker before `done`
+    std::optional<LoadedThumbnail> result; // written by the worker before `done`
     std::atomic<bool> done{false};
 };
 
@@ -44,10 +44,7 @@ ThumbnailScan::~ThumbnailScan()
     FPool.waitForDone();
 }
 
-void ThumbnailScan::start()
-{
-    scheduleStep();
-}
+void ThumbnailScan::start() { scheduleStep(); }
 
 void ThumbnailScan::stop()
 {
@@ -107,7 +104,7 @@ bool ThumbnailScan::fillWindow(const QElapsedTimer& budget)
         if (budget.elapsed() >= StepBudgetMs)
             return false;
         if (!FEntries.hasNext()) {
-            FListingDone = true;  // also when the folder went away meanwhile
+            FListingDone = true; // also when the folder went away meanwhile
             break;
         }
         const QString name = FEntries.nextFileInfo().fileName();

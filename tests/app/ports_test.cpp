@@ -7,8 +7,8 @@
 #include "ports/qt_preview_window.h"
 #include "windows/elided_path.h"
 #include "windows/preview_geometry.h"
-#include "windows/window_font.h"
 #include "windows/tf_pre.h"
+#include "windows/window_font.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -74,9 +74,9 @@ TEST(PreviewGeometry, LargePicturesShrinkKeepingTheirShapeSmallOnesStay)
 {
     const QSize box(400, 400);
     const FitCase cases[] = {
-        {{1366, 768}, {400, 224}},  {{768, 1366}, {224, 400}}, {{400, 400}, {400, 400}},
-        {{401, 400}, {400, 399}},   {{120, 80}, {120, 80}},    {{400, 10}, {400, 10}},
-        {{4000, 1}, {400, 1}},      {{1, 1}, {1, 1}},          {{0, 0}, {0, 0}},
+        {{1366, 768}, {400, 224}}, {{768, 1366}, {224, 400}}, {{400, 400}, {400, 400}},
+        {{401, 400}, {400, 399}},  {{120, 80}, {120, 80}},    {{400, 10}, {400, 10}},
+        {{4000, 1}, {400, 1}},     {{1, 1}, {1, 1}},          {{0, 0}, {0, 0}},
     };
     for (const FitCase& c : cases)
         EXPECT_EQ(previewPictureSize(c.picture, box), c.shown) << c.picture.width() << "x" << c.picture.height();

@@ -53,8 +53,8 @@ TEST(QtPrinterTest, MetricsDescribeA4InTheChosenOrientation)
     printer.setOutputFileName(folder.filePath(QStringLiteral("page.pdf")));
     printer.setPageSize(QPageSize(QPageSize::Letter));
     QtPrinter port(printer);
-    for (const Orientation& o : {Orientation{PageOrientation::Portrait, 9917, 14033},
-                                 Orientation{PageOrientation::Landscape, 14033, 9917}}) {
+    for (const Orientation& o :
+         {Orientation{PageOrientation::Portrait, 9917, 14033}, Orientation{PageOrientation::Landscape, 14033, 9917}}) {
         port.setOrientation(o.orientation);
         port.setPaperA4();
         const PrinterMetrics m = port.metrics();
@@ -101,14 +101,16 @@ TEST(QtPrinterTest, DrawsThePictureIntoItsRectangleOnTheFile)
 
     // At 25.4 dots per inch one pixel is one millimetre.
     const QString stem = folder.filePath(QStringLiteral("page"));
-    run(pdftoppm, {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-singlefile"),
-                   QStringLiteral("-png"), file, stem});
+    run(pdftoppm, {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                   file, stem});
     const QImage page(stem + QStringLiteral(".png"));
     ASSERT_FALSE(page.isNull());
-    auto blue = [&page](int x, int y) { return page.pixelColor(x, y).blue() > 200 && page.pixelColor(x, y).red() < 60; };
-    EXPECT_TRUE(blue(11, 11));             // just inside the corner
-    EXPECT_TRUE(blue(10 + 50, 10 + 24));   // 2 × 1 inch = 50.8 × 25.4 mm
-    EXPECT_FALSE(blue(8, 8));              // the margin stays white
+    auto blue = [&page](int x, int y) {
+        return page.pixelColor(x, y).blue() > 200 && page.pixelColor(x, y).red() < 60;
+    };
+    EXPECT_TRUE(blue(11, 11));           // just inside the corner
+    EXPECT_TRUE(blue(10 + 50, 10 + 24)); // 2 × 1 inch = 50.8 × 25.4 mm
+    EXPECT_FALSE(blue(8, 8));            // the margin stays white
     EXPECT_FALSE(blue(10 + 53, 20));
     EXPECT_FALSE(blue(20, 10 + 28));
 }

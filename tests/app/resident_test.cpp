@@ -2,8 +2,8 @@
 // says about hot keys that do not reach it, how failures end, the memory it gives back, and the
 // requests of later starts.
 
-#include "resident.h"
 #include "error_report.h"
+#include "resident.h"
 #include "tray/hotkey_notice.h"
 #include "tray/tray_icon.h"
 
@@ -93,14 +93,17 @@ TEST_F(ResidentTest, TwoSecondsAfterStartItLoadsTheSettingsThenRegistersThenShow
     EXPECT_FALSE(resident->trayIcon().icon().isVisible());
 
     std::vector<bool> iconShownAtRegistration;
-    desktop.grabber.onRegister = [&](int) { iconShownAtRegistration.push_back(resident->trayIcon().icon().isVisible()); };
+    desktop.grabber.onRegister = [&](int) {
+        iconShownAtRegistration.push_back(resident->trayIcon().icon().isVisible());
+    };
     fire(start);
 
     EXPECT_FALSE(start.isActive());
     EXPECT_EQ(resident->settings().printfile, CaptureOutput::SaveToFile);
     // The keys of the loaded settings, so loading came first; the icon after both.
-    EXPECT_EQ(desktop.grabber.calls, (std::vector<std::string>{registration(DesktopHotKeyId, DesktopHotKeyChoices[1].binding),
-                                                               registration(WindowHotKeyId, {ModAlt, VkSnapshot})}));
+    EXPECT_EQ(desktop.grabber.calls,
+              (std::vector<std::string>{registration(DesktopHotKeyId, DesktopHotKeyChoices[1].binding),
+                                        registration(WindowHotKeyId, {ModAlt, VkSnapshot})}));
     EXPECT_EQ(iconShownAtRegistration, (std::vector<bool>{false, false}));
     EXPECT_TRUE(resident->trayIcon().icon().isVisible());
     EXPECT_EQ(resident->trayIcon().icon().toolTip(), QStringLiteral("Kel Pictavo"));
@@ -124,7 +127,8 @@ TEST_F(ResidentTest, ASessionThatCannotCaptureSaysWhyAtStartAndInEveryAnswer)
     ::testing::internal::CaptureStderr();
     fire(resident->startTimer());
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("Kel Pictavo cannot capture the screen here: the session offers no screen.\n"), std::string::npos)
+    EXPECT_NE(said.find("Kel Pictavo cannot capture the screen here: the session offers no screen.\n"),
+              std::string::npos)
         << said;
     EXPECT_TRUE(resident->trayIcon().icon().isVisible()) << "the menu still offers the settings and Exit";
 
@@ -176,7 +180,8 @@ TEST_F(ResidentTest, AHeldKeyIsNamedAndTriedAgainWhenTheMenuOpens)
 
     desktop.grabber.calls.clear();
     emit resident->trayIcon().menuOpening();
-    EXPECT_EQ(desktop.grabber.calls, std::vector<std::string>{registration(DesktopHotKeyId, DesktopHotKeyChoices[1].binding)})
+    EXPECT_EQ(desktop.grabber.calls,
+              std::vector<std::string>{registration(DesktopHotKeyId, DesktopHotKeyChoices[1].binding)})
         << "only the refused key";
 
     desktop.grabber.heldByAnother.clear(); // the other program let go
@@ -252,12 +257,16 @@ TEST(HotKeyNotice, NamesTheKeysAndTheWaysOut)
     };
     const QList<Case> cases{
         {HotKeyState::InForce, HotKeyState::InForce, "Kel Pictavo", {}},
-        {HotKeyState::HeldByAnother, HotKeyState::InForce, "Kel Pictavo\nPrintScreen is held by another program",
+        {HotKeyState::HeldByAnother,
+         HotKeyState::InForce,
+         "Kel Pictavo\nPrintScreen is held by another program",
          {"Choose another key in the settings window", "'kelpictavo --capture desktop' to PrintScreen"}},
-        {HotKeyState::HeldByAnother, HotKeyState::HeldByAnother,
+        {HotKeyState::HeldByAnother,
+         HotKeyState::HeldByAnother,
          "Kel Pictavo\nPrintScreen and Alt + Ctrl + Tab are held by another program",
          {"'kelpictavo --capture window' to Alt + Ctrl + Tab"}},
-        {HotKeyState::NotOffered, HotKeyState::NotOffered,
+        {HotKeyState::NotOffered,
+         HotKeyState::NotOffered,
          "Kel Pictavo\nPrintScreen and Alt + Ctrl + Tab: bind the command line in the desktop's keyboard settings",
          {"does not let programs take keys", "'kelpictavo --capture desktop' to PrintScreen"}},
     };

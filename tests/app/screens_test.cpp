@@ -57,9 +57,9 @@ TEST_F(TwoScreensTest, ThePointerChoosesTheScreen)
         QPoint pointer;
         bool onSecond;
     };
-    const Case cases[] = {{{2500, 500}, true}, {{1920, 0}, true}, {{3199, 1023}, true},
-                          {{100, 100}, false}, {{1919, 1079}, false},
-                          {{2500, 1050}, false}}; // below the shorter second screen: on no screen
+    const Case cases[] = {
+        {{2500, 500}, true},   {{1920, 0}, true},    {{3199, 1023}, true}, {{100, 100}, false},
+        {{1919, 1079}, false}, {{2500, 1050}, false}}; // below the shorter second screen: on no screen
     for (const Case& c : cases) {
         QCursor::setPos(c.pointer);
         ASSERT_EQ(QCursor::pos(), c.pointer);
@@ -91,8 +91,8 @@ TEST_F(TwoScreensTest, TheSettingsWindowOpensOnTheScreenUnderThePointer)
     test::FakeKeyGrabber grabber;
     MenuActions actions;
     QPrinter printer;
-    TF_KelPictavoMain window(settings, bindings, grabber, home.path().toStdString() + "/", home.path().toStdString() + "/",
-                             actions, printer);
+    TF_KelPictavoMain window(settings, bindings, grabber, home.path().toStdString() + "/",
+                             home.path().toStdString() + "/", actions, printer);
 
     QCursor::setPos(3000, 900); // the tray menu on the second screen
     window.show();

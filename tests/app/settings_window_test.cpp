@@ -39,8 +39,8 @@ protected:
     SettingsWindowTest()
     {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        window = std::make_unique<TF_KelPictavoMain>(settings, bindings, grabber, iniFolder(), saveFolder(),
-                                                     actions, printer);
+        window = std::make_unique<TF_KelPictavoMain>(settings, bindings, grabber, iniFolder(), saveFolder(), actions,
+                                                     printer);
     }
 
     std::string iniFolder() const { return home.path().toStdString() + "/config/"; }
@@ -144,9 +144,8 @@ TEST_F(SettingsWindowTest, RadioGroupsHoldTheirItemsAndStartOnTheFirst)
             texts << group->item(i)->text();
         return texts;
     };
-    EXPECT_EQ(items(window->RG_all),
-              (QStringList{"PrintScreen", "Ctrl + PrintScreen", "Ctrl + 0 （テンキーではない）",
-                           "Ctrl + 1 （テンキーではない）", "Ctrl + Tab", "Ctrl + BackSpace"}));
+    EXPECT_EQ(items(window->RG_all), (QStringList{"PrintScreen", "Ctrl + PrintScreen", "Ctrl + 0 （テンキーではない）",
+                                                  "Ctrl + 1 （テンキーではない）", "Ctrl + Tab", "Ctrl + BackSpace"}));
     EXPECT_EQ(items(window->RG_W),
               (QStringList{"Alt + PrintScreen", "Alt + Ctrl + PrintScreen", "Alt + Ctrl + 0 （テンキーではない）",
                            "Alt + Ctrl + 1 （テンキーではない）", "Alt + Ctrl + Tab", "Alt + Ctrl + BackSpace"}));
@@ -187,8 +186,9 @@ TEST(RadioGroup, SelectsAsTheClassicGroupDoes)
         int items;
         int value;
         int selected;
-    } cases[] = {{6, 0, 0}, {6, 5, 5}, {6, 6, 5}, {6, 9, 5}, {6, -1, -1}, {6, -3, -1},
-                 {2, 7, 1}, {2, 1, 1}, {3, 3, 2}, {3, -2147483647 - 1, -1}, {3, 2147483647, 2}};
+    } cases[] = {{6, 0, 0},         {6, 5, 5}, {6, 6, 5}, {6, 9, 5}, {6, -1, -1},
+                 {6, -3, -1},       {2, 7, 1}, {2, 1, 1}, {3, 3, 2}, {3, -2147483647 - 1, -1},
+                 {3, 2147483647, 2}};
     for (const auto& c : cases) {
         RadioGroup group(QStringLiteral("group"), QStringList(c.items, QStringLiteral("item")), nullptr);
         group.setItemIndex(0);
@@ -245,12 +245,15 @@ TEST_F(SettingsWindowTest, LoadingNormalisesThroughTheControls)
 {
     const HotKeyBindings defaults{{0, VkSnapshot}, {ModAlt, VkSnapshot}};
     const LoadCase cases[] = {
-        {"[kelsp]\nsall=9\nsw=1\n", {5, 1, false, false, false, CaptureOutput::Print, FileKind::Jpeg},
+        {"[kelsp]\nsall=9\nsw=1\n",
+         {5, 1, false, false, false, CaptureOutput::Print, FileKind::Jpeg},
          {{ModControl, VkBack}, {ModAlt | ModControl, VkSnapshot}}},
         // No desktop item selected: the binding keeps what it had (empty at start).
+        // clang-format off
         {"[kelsp]\nsall=-3\n", {-1, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}, {{0, 0}, defaults.window}},
         {"[kelsp]\nprintfile=7\nfilekind=-1\nsreverse=2\n", {0, 0, true, false, false, CaptureOutput::SaveToFile, FileKind::None}, defaults},
         {"[kelsp]\nsw=6\nfilekind=3\nsclip=1\nshalf=1\n", {0, 5, false, true, true, CaptureOutput::Print, FileKind::Pdf},
+         // clang-format on
          {defaults.desktop, {ModAlt | ModControl, VkBack}}},
     };
     for (const LoadCase& c : cases) {
@@ -291,8 +294,8 @@ TEST_F(SettingsWindowTest, OkWritesTheNormalisedValuesAndRegistersTheNewKeys)
     EXPECT_EQ(iniValue("sw"), "4");
     EXPECT_EQ(iniValue("shalf"), "1");
     EXPECT_EQ(iniValue("printfile"), "1");
-    EXPECT_EQ(grabber.calls, (std::vector<std::string>{"unregister 101", "unregister 102", "register 101 2 8",
-                                                       "register 102 3 9"}));
+    EXPECT_EQ(grabber.calls,
+              (std::vector<std::string>{"unregister 101", "unregister 102", "register 101 2 8", "register 102 3 9"}));
     EXPECT_TRUE(settings.shalf);
 }
 

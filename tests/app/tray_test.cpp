@@ -39,9 +39,8 @@ TEST(TrayIconTest, LeftOrRightPressOpensTheMenuNothingElseDoes)
     MenuActions actions;
     TrayIcon tray(QIcon(), actions);
     const PressCase cases[] = {
-        {QSystemTrayIcon::Trigger, true},      {QSystemTrayIcon::Context, true},
-        {QSystemTrayIcon::DoubleClick, false}, {QSystemTrayIcon::MiddleClick, false},
-        {QSystemTrayIcon::Unknown, false},
+        {QSystemTrayIcon::Trigger, true},      {QSystemTrayIcon::Context, true},  {QSystemTrayIcon::DoubleClick, false},
+        {QSystemTrayIcon::MiddleClick, false}, {QSystemTrayIcon::Unknown, false},
     };
     for (const PressCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.reason));

@@ -18,9 +18,8 @@ namespace {
 TEST(WindowFont, StandInsAreTheIpaGothicsThenJapaneseFamiliesGothicFirst)
 {
     const QList<InstalledFamily> installed{
-        {"DejaVu Sans", false},      {"Noto Serif CJK JP", true}, {"Noto Sans Mono CJK JP", true},
-        {"IPAPGothic", true},        {"Noto Sans CJK JP", true},  {"VL ゴシック", true},
-        {"Noto Sans CJK JP", true},
+        {"DejaVu Sans", false},     {"Noto Serif CJK JP", true}, {"Noto Sans Mono CJK JP", true}, {"IPAPGothic", true},
+        {"Noto Sans CJK JP", true}, {"VL ゴシック", true},       {"Noto Sans CJK JP", true},
     };
     EXPECT_EQ(windowFontSubstitutes(installed),
               (QStringList{"IPAPGothic", "IPAGothic", "Noto Sans CJK JP", "VL ゴシック", "Noto Sans Mono CJK JP",

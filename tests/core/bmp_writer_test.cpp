@@ -31,11 +31,11 @@ TEST(BmpWriter, ExactLayoutOfASmallPicture)
     const test::TempDir dir;
     writeBmp(picture, dir.path() / "x.bmp");
     const std::vector<std::uint8_t> expected = {
-        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                 // file header
-        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, // info header ...
-        16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // ... image size, resolution, colours
-        7, 8, 9, 10, 11, 12, 0, 0, // bottom row
-        1, 2, 3, 4, 5, 6, 0, 0,    // top row
+        'B', 'M', 70, 0,  0,  0,  0, 0, 0, 0, 54, 0, 0, 0,                    // file header
+        40,  0,   0,  0,  2,  0,  0, 0, 2, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0, // info header ...
+        16,  0,   0,  0,  0,  0,  0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, // ... image size, resolution, colours
+        7,   8,   9,  10, 11, 12, 0, 0,                                       // bottom row
+        1,   2,   3,  4,  5,  6,  0, 0,                                       // top row
     };
     EXPECT_EQ(test::readFile(dir.path() / "x.bmp"), expected);
 }

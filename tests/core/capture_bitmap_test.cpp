@@ -1,6 +1,6 @@
 #include "bitmap/bgrx_copy.h"
 #include "bitmap/capture_bitmap.h"
-#include "capture/memory_screen.h"
+#include "support/memory_screen.h"
 
 #include "support/pictures.h"
 
@@ -13,10 +13,7 @@
 namespace kel {
 
 // Names the test cases in listings (found by argument-dependent lookup, so beside PixelCopy).
-static void PrintTo(PixelCopy mode, std::ostream* out)
-{
-    *out << (mode == PixelCopy::Inverted ? "inverted" : "plain");
-}
+static void PrintTo(PixelCopy mode, std::ostream* out) { *out << (mode == PixelCopy::Inverted ? "inverted" : "plain"); }
 
 namespace {
 
@@ -52,10 +49,7 @@ struct Placement {
 };
 
 // Names the test cases in listings: "(at -3,-2, inverted)".
-void PrintTo(const Placement& place, std::ostream* out)
-{
-    *out << "at " << place.ox << ',' << place.oy;
-}
+void PrintTo(const Placement& place, std::ostream* out) { *out << "at " << place.ox << ',' << place.oy; }
 
 class BgrxCopy : public ::testing::TestWithParam<std::tuple<Placement, PixelCopy>> {};
 
@@ -147,8 +141,10 @@ TEST(CaptureBitmap, FillsWhiteInsideOrOutsideARectangle)
     struct Case {
         int x, y, width, height;
     };
+    // clang-format off
     const Case cases[] = {{2, 1, 3, 2}, {-2, -1, 4, 3}, {5, 4, 9, 9}, {0, 0, 7, 5}, {0, 0, 0, 0},
                           {9, 0, 2, 2}, {-2147483647 - 1, 0, 5, 5}, {3, 2147483647, 4, 4}};
+    // clang-format on
     for (const Case& c : cases) {
         CaptureBitmap inside = scribbled(7, 5);
         CaptureBitmap outside = scribbled(7, 5);
@@ -173,9 +169,9 @@ TEST(CaptureBitmap, FillsWhiteInsideOrOutsideARectangle)
 TEST(MemoryScreen, CopyOverEqualsACopyIntoAWhitePicture)
 {
     const test::BgrxFrame frame = test::makeFrame(11, 6, 3);
-    MemoryScreen screen(frame.width, frame.height, frame.pixels);
-    const Placement sources[] = {{0, 0}, {3, 2}, {-4, -3}, {8, 1}, {11, 0}, {0, -9}, {-2147483647 - 1, 0},
-                                 {2147483647, 2147483647}};
+    test::MemoryScreen screen(frame.width, frame.height, frame.pixels);
+    const Placement sources[] = {
+        {0, 0}, {3, 2}, {-4, -3}, {8, 1}, {11, 0}, {0, -9}, {-2147483647 - 1, 0}, {2147483647, 2147483647}};
     for (const Placement source : sources) {
         for (const PixelCopy mode : {PixelCopy::Plain, PixelCopy::Inverted}) {
             CaptureBitmap white(9, 7);

@@ -90,8 +90,9 @@ TEST_F(CaptureRequestTest, DesktopToJpegEqualsCjpeg)
     EXPECT_EQ(preview.savePath, saveFolder + Stamp + ".jpg");
     EXPECT_FALSE(preview.shown);
     EXPECT_FALSE(request.busy());
-    EXPECT_EQ(log, (test::CallLog{"clipboard.setImage", "preview.setPicture", "preview.setSavePath " + saveFolder + Stamp + ".jpg",
-                                  "preview.showOnTop", "preview.hide"}));
+    EXPECT_EQ(log, (test::CallLog{"clipboard.setImage", "preview.setPicture",
+                                  "preview.setSavePath " + saveFolder + Stamp + ".jpg", "preview.showOnTop",
+                                  "preview.hide"}));
 }
 
 TEST_F(CaptureRequestTest, DesktopToBmpReadsBackUnchanged)
@@ -134,17 +135,10 @@ TEST_P(InvertedOutputs, EveryConsumerGetsTheInvertedPicture)
         ASSERT_TRUE(printer.drawn);
         EXPECT_TRUE(test::samePicture(*printer.drawn, inverted));
         break;
-    case 0:
-        EXPECT_TRUE(test::readFile(saveFolder + Stamp + ".jpg") == test::cjpegOf(inverted, home.path()));
-        break;
-    case 1:
-        EXPECT_TRUE(test::decodeRgb(saveFolder + Stamp + ".bmp") == test::toRgb(inverted));
-        break;
-    case 2:
-        EXPECT_TRUE(test::readFile(saveFolder + Stamp + ".pdf") == referencePdf(inverted));
-        break;
-    default:
-        FAIL();
+    case 0: EXPECT_TRUE(test::readFile(saveFolder + Stamp + ".jpg") == test::cjpegOf(inverted, home.path())); break;
+    case 1: EXPECT_TRUE(test::decodeRgb(saveFolder + Stamp + ".bmp") == test::toRgb(inverted)); break;
+    case 2: EXPECT_TRUE(test::readFile(saveFolder + Stamp + ".pdf") == referencePdf(inverted)); break;
+    default: FAIL();
     }
 }
 
@@ -169,7 +163,8 @@ TEST_F(CaptureRequestTest, TwoRequestsInOneSecondKeepBothFiles)
     request.onHotKey(DesktopHotKeyId);
     request.onHotKey(DesktopHotKeyId);
     EXPECT_EQ(preview.savePath, saveFolder + Stamp + "-2.pdf");
-    EXPECT_EQ(savedNames(), (std::set<std::string>{Stamp + ".jpg", Stamp + "-2.jpg", Stamp + ".pdf", Stamp + "-2.pdf"}));
+    EXPECT_EQ(savedNames(),
+              (std::set<std::string>{Stamp + ".jpg", Stamp + "-2.jpg", Stamp + ".pdf", Stamp + "-2.pdf"}));
     EXPECT_TRUE(test::readFile(saveFolder + Stamp + ".jpg") == test::cjpegOf(wholeScreen(), home.path()));
     EXPECT_TRUE(test::readFile(saveFolder + Stamp + "-2.jpg") ==
                 test::cjpegOf(test::expectedCapture(frame, 10, 10, 40, 30, false), home.path()));

@@ -17,10 +17,7 @@ struct Size {
 };
 
 // Names the test case in listings: "17x9".
-void PrintTo(const Size& size, std::ostream* out)
-{
-    *out << size.width << 'x' << size.height;
-}
+void PrintTo(const Size& size, std::ostream* out) { *out << size.width << 'x' << size.height; }
 
 class JpegMatchesCjpeg : public ::testing::TestWithParam<Size> {};
 

@@ -27,10 +27,7 @@ struct GeometryCase {
     PrintRect expected;
 };
 
-void PrintTo(const GeometryCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintGeometryTable : public ::testing::TestWithParam<GeometryCase> {};
 
@@ -53,8 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"Portrait600", 1080, 1920, A4Portrait600, false, {136, 136, 3680, 6543}},
         GeometryCase{"Landscape600", 1920, 1080, A4Landscape600, false, {136, 136, 6543, 3680}},
         GeometryCase{"HalfKeepsTheCorner600", 1920, 1080, A4Landscape600, true, {136, 136, 3271, 1840}},
+        // clang-format off
         GeometryCase{"WideUnprintableBorderGivesNegativeOrigin", 1920, 1080, PrinterMetrics{600, 600, 7016, 4960, 300, 320},
                      false, {-63, -83, 6543, 3680}},
+        // clang-format on
         GeometryCase{"QtPortrait1200", 768, 1366, A4Portrait1200, false, {305, 305, 7358, 13088}},
         GeometryCase{"QtLandscape1200", 1366, 768, A4Landscape1200, false, {305, 305, 13088, 7358}},
         // Halved before truncation: 6544.06 and 3679.24, not 13088 / 2 and 7358 / 2.
@@ -63,8 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"AlmostSquare1200", 999, 1000, A4Portrait1200, false, {305, 305, 8972, 8981}},
         // 127 dpi makes the margin exactly 50: the area 1000 × 700 has the picture's proportions
         // and the picture fills it.
+        // clang-format off
         GeometryCase{"ProportionsOfTheArea", 10, 7, PrinterMetrics{127, 127, 1100, 800, 0, 0}, false, {50, 50, 1000, 700}},
         GeometryCase{"DifferentDpiAcrossAndDown", 100, 100, PrinterMetrics{300, 600, 2480, 7016, 0, 0}, false,
+                     // clang-format on
                      {118, 236, 2243, 2243}}),
     [](const auto& param) { return std::string(param.param.name); });
 

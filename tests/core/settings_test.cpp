@@ -34,10 +34,7 @@ void writeText(const fs::path& path, const std::string& text)
 }
 
 // Every field away from its start value, to see what loading overwrites.
-CaptureSettings nonDefault()
-{
-    return {4, 3, true, true, true, CaptureOutput::SaveToFile, FileKind::Pdf};
-}
+CaptureSettings nonDefault() { return {4, 3, true, true, true, CaptureOutput::SaveToFile, FileKind::Pdf}; }
 
 TEST(SettingsTable, DeclaresTheSevenKeysInFileOrderWithTheStartValues)
 {
@@ -74,12 +71,14 @@ TEST(IniNumber, Syntax)
         const char* text;
         int expected;
     } cases[] = {
+        // clang-format off
         {"0", 0},           {"1", 1},          {"2", 2},         {"-3", -3},        {"+4", 4},
         {" 5 ", 5},         {"0x3", 3},        {"0X1f", 31},     {"$A", 10},        {"$ff", 255},
         {"-$10", -16},      {"$FFFFFFFF", -1}, {"0x7FFFFFFF", 2147483647},           {"2147483647", 2147483647},
         {"-2147483648", -2147483647 - 1},      {"2147483648", 0}, {"99999999999", 0}, {"$123456789", 0},
         {"", 0},            {"-", 0},          {"0x", 0},        {"$", 0},          {"abc", 0},
         {"3 ; comment", 0}, {"1.5", 0},        {"0x3g", 0},      {"--1", 0},        {"true", 0},
+        // clang-format on
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseIniInteger(c.text), c.expected) << '"' << c.text << '"';
@@ -92,10 +91,7 @@ struct LoadCase {
 };
 
 // Names the test case in listings.
-void PrintTo(const LoadCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
 class LoadIni : public ::testing::TestWithParam<LoadCase> {};
 
@@ -111,23 +107,32 @@ TEST_P(LoadIni, ReadsTheSevenKeys)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadIni,
     ::testing::Values(
-        LoadCase{"Plain", "[kelsp]\nsall=1\nsw=2\nsreverse=1\nsclip=0\nshalf=1\nprintfile=1\nfilekind=2\n",
+        LoadCase{"Plain",
+                 "[kelsp]\nsall=1\nsw=2\nsreverse=1\nsclip=0\nshalf=1\nprintfile=1\nfilekind=2\n",
                  {1, 2, true, false, true, CaptureOutput::SaveToFile, FileKind::Pdf}},
+        // clang-format off
         LoadCase{"BooleanTwoIsTrue", "[kelsp]\nsreverse=2\nsclip=-1\nshalf=0\n", {0, 0, true, true, false, CaptureOutput::Print, FileKind::Jpeg}},
         LoadCase{"HexPrefixes", "[kelsp]\nsall=0x3\nsw=$4\nfilekind=0X2\n", {3, 4, false, false, false, CaptureOutput::Print, FileKind::Pdf}},
         LoadCase{"MissingShalfKey", "[kelsp]\nsall=2\nsw=1\nsreverse=1\nsclip=1\nprintfile=1\nfilekind=1\n",
+                 // clang-format on
                  {2, 1, true, true, false, CaptureOutput::SaveToFile, FileKind::Bmp}},
-        LoadCase{"MalformedReadsAsZero", "[kelsp]\nsall=abc\nsw=1x\nsreverse=yes\nprintfile=\nfilekind=1\n",
+        LoadCase{"MalformedReadsAsZero",
+                 "[kelsp]\nsall=abc\nsw=1x\nsreverse=yes\nprintfile=\nfilekind=1\n",
                  {0, 0, false, false, false, CaptureOutput::Print, FileKind::Bmp}},
-        LoadCase{"OutOfRangeKeptAsRead", "[kelsp]\nsall=9\nsw=-3\nprintfile=7\nfilekind=-1\n",
+        LoadCase{"OutOfRangeKeptAsRead",
+                 "[kelsp]\nsall=9\nsw=-3\nprintfile=7\nfilekind=-1\n",
                  {9, -3, false, false, false, CaptureOutput{7}, FileKind::None}},
+        // clang-format off
         LoadCase{"NamesIgnoreCaseAndBlanks", "  [ KelSP ]  \r\n  SALL = 4 \r\nSw=5\r\n", {4, 5, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
         LoadCase{"FirstEntryCounts", "[kelsp]\nsall=1\nsall=2\n[kelsp]\nsw=3\n", {1, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
         LoadCase{"OtherSectionsIgnored", "[other]\nsall=5\n[kelsp]\n; sw=4\nsw=1\n[more]\nfilekind=2\n",
+                 // clang-format on
                  {0, 1, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
-        LoadCase{"ByteOrderMarkBeforeTheSection", "\xEF\xBB\xBF[kelsp]\r\nsall=3\r\nsw=2\r\n",
+        LoadCase{"ByteOrderMarkBeforeTheSection",
+                 "\xEF\xBB\xBF[kelsp]\r\nsall=3\r\nsw=2\r\n",
                  {3, 2, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
-        LoadCase{"NoSectionGivesDefaults", "sall=3\n", {0, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
+        LoadCase{
+            "NoSectionGivesDefaults", "sall=3\n", {0, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}},
         LoadCase{"EmptyFileGivesDefaults", "", {0, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}}));
 
 TEST(LoadIniFile, MissingFileLeavesEveryField)
@@ -194,9 +199,7 @@ TEST(LoadIniFile, WhatIsNoSettingsFileGivesDefaultsAndIsNotReplaced)
         {"a pipe without writer", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
          [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }},
         {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-         [](const fs::path& p) {
-             return fs::read_symlink(p) == "/dev/zero" && fs::is_character_file(p);
-         }},
+         [](const fs::path& p) { return fs::read_symlink(p) == "/dev/zero" && fs::is_character_file(p); }},
         {"a file one byte over 1 MiB", [](const fs::path& p) { writeText(p, iniOfSize((std::size_t{1} << 20) + 1)); },
          [](const fs::path& p) { return fs::file_size(p) == (std::size_t{1} << 20) + 1; }},
     };
@@ -253,38 +256,36 @@ TEST(SaveIniFile, BooleansAreWrittenAsOneAndNegativesInDecimal)
 TEST(SaveIniFile, KeepsWhatIsNotOurs)
 {
     const test::TempDir dir;
-    writeText(dir.path() / "kelsp.ini",
-              "; written by hand\n"
-              "[window]\n"
-              "left=10\n"
-              "\n"
-              "[KELSP]\n"
-              "# our keys\n"
-              "SW=1\n"
-              "colour=blue\n"
-              "sall = 2\n"
-              "\n"
-              "[after]\n"
-              "x=y");
+    writeText(dir.path() / "kelsp.ini", "; written by hand\n"
+                                        "[window]\n"
+                                        "left=10\n"
+                                        "\n"
+                                        "[KELSP]\n"
+                                        "# our keys\n"
+                                        "SW=1\n"
+                                        "colour=blue\n"
+                                        "sall = 2\n"
+                                        "\n"
+                                        "[after]\n"
+                                        "x=y");
     saveini(CaptureSettings{5, 4, true, false, true, CaptureOutput::SaveToFile, FileKind::Pdf}, dir.folder());
-    EXPECT_EQ(readText(dir.path() / "kelsp.ini"),
-              "; written by hand\n"
-              "[window]\n"
-              "left=10\n"
-              "\n"
-              "[KELSP]\n"
-              "# our keys\n"
-              "sw=4\n"
-              "colour=blue\n"
-              "sall=5\n"
-              "sreverse=1\n"
-              "sclip=0\n"
-              "shalf=1\n"
-              "printfile=1\n"
-              "filekind=2\n"
-              "\n"
-              "[after]\n"
-              "x=y\n");
+    EXPECT_EQ(readText(dir.path() / "kelsp.ini"), "; written by hand\n"
+                                                  "[window]\n"
+                                                  "left=10\n"
+                                                  "\n"
+                                                  "[KELSP]\n"
+                                                  "# our keys\n"
+                                                  "sw=4\n"
+                                                  "colour=blue\n"
+                                                  "sall=5\n"
+                                                  "sreverse=1\n"
+                                                  "sclip=0\n"
+                                                  "shalf=1\n"
+                                                  "printfile=1\n"
+                                                  "filekind=2\n"
+                                                  "\n"
+                                                  "[after]\n"
+                                                  "x=y\n");
 }
 
 TEST(SaveIniFile, AddsTheSectionToAForeignFileAndKeepsCrLf)

@@ -25,9 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Call {
-    std::string what;   // "fsync" or "rename"
-    std::string path;   // the file synced or renamed away
-    long long size;     // its size at that moment; -1 for a folder
+    std::string what; // "fsync" or "rename"
+    std::string path; // the file synced or renamed away
+    long long size;   // its size at that moment; -1 for a folder
     friend bool operator==(const Call&, const Call&) = default;
 };
 
@@ -48,10 +48,7 @@ std::string pathOf(int fd)
     return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
 }
 
-long long sizeOf(const struct stat& info)
-{
-    return S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1;
-}
+long long sizeOf(const struct stat& info) { return S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1; }
 
 // Renames through `real` and notes a rename that happened.
 template <typename Rename>
@@ -96,10 +93,7 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
 namespace kel {
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 class Watch {
 public:
@@ -117,8 +111,8 @@ public:
 bool isTemporaryOf(const std::string& path, const fs::path& destination)
 {
     const fs::path p(path);
-    return p.parent_path() == destination.parent_path()
-        && p.filename().string().starts_with("." + destination.filename().string() + ".");
+    return p.parent_path() == destination.parent_path() &&
+           p.filename().string().starts_with("." + destination.filename().string() + ".");
 }
 
 // The whole file is synced, then renamed into place, then its folder is synced.

@@ -22,10 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> bytesOf(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::set<std::string> namesIn(const fs::path& folder)
 {
@@ -127,10 +124,7 @@ TEST(AtomicFile, ReadOnlyFolderFails)
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
-fs::perms permissionsOf(const fs::path& path)
-{
-    return fs::status(path).permissions();
-}
+fs::perms permissionsOf(const fs::path& path) { return fs::status(path).permissions(); }
 
 TEST(AtomicFile, AReplacedFileKeepsItsPermissions)
 {
@@ -202,10 +196,8 @@ TEST(FollowLinks, Table)
         fs::path path;
         fs::path expected;
     } cases[] = {
-        {d / "a" / "b" / "file", d / "a" / "b" / "file"},
-        {d / "nothing", d / "nothing"},
-        {d / "a" / "relative", d / "a" / "b" / "file"},
-        {d / "absolute", d / "a" / "b" / "file"},
+        {d / "a" / "b" / "file", d / "a" / "b" / "file"},  {d / "nothing", d / "nothing"},
+        {d / "a" / "relative", d / "a" / "b" / "file"},    {d / "absolute", d / "a" / "b" / "file"},
         {d / "a" / "dangling", d / "a" / "b" / "missing"},
     };
     for (const auto& c : cases)

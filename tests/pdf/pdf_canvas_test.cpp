@@ -2,9 +2,9 @@
 
 #include "canvas/pdf_canvas.h"
 #include "document/pdf_doc.h"
+#include "document/pdf_page_tree.h"
 #include "document/pdf_xref.h"
 #include "fonts/pdf_font_registry.h"
-#include "document/pdf_page_tree.h"
 #include "objects/pdf_containers.h"
 #include "objects/pdf_errors.h"
 #include "objects/pdf_stream_object.h"
@@ -272,10 +272,10 @@ TEST_F(PdfCanvasTest, CodesReadersDrawMeasureWithTheirGlyphs)
         float width; // at 10 pt
     };
     const Case cases[] = {
-        {u"Arial", 0xFF, 5},         {u"Arial", 0x7F, 3.5F},   {u"Arial", 0x81, 3.5F},
-        {u"Arial", 0x8D, 3.5F},      {u"Arial", 0x8F, 3.5F},   {u"Arial", 0x90, 3.5F},
-        {u"Arial", 0x9D, 3.5F},      {u"Arial-Bold", 0xFF, 5.56F}, {u"Times-Italic", 0xFF, 4.44F},
-        {u"FixedWidth", 0x81, 6},    {u"Arial", 0x1F, 0},      // a control code shows nothing
+        {u"Arial", 0xFF, 5},      {u"Arial", 0x7F, 3.5F},       {u"Arial", 0x81, 3.5F},
+        {u"Arial", 0x8D, 3.5F},   {u"Arial", 0x8F, 3.5F},       {u"Arial", 0x90, 3.5F},
+        {u"Arial", 0x9D, 3.5F},   {u"Arial-Bold", 0xFF, 5.56F}, {u"Times-Italic", 0xFF, 4.44F},
+        {u"FixedWidth", 0x81, 6}, {u"Arial", 0x1F, 0}, // a control code shows nothing
     };
     for (const Case& c : cases) {
         Canvas().SetFont(c.font, 10);
@@ -306,8 +306,8 @@ TEST_F(PdfCanvasTest, StandardFontsShowWinAnsiCharactersBeyondLatin1)
         float width; // Helvetica at 10 pt
     };
     const Case cases[] = {
-        {u"\u20AC", 5.56F}, {u"\u2014", 10}, {u"\u2026", 10}, {u"\u2022", 3.5F}, {u"\u0152", 10},
-        {u"\u2122", 10},    {u"\u0178", 6.67F}, {u"\u0100", 5.56F}, // '?'
+        {u"\u20AC", 5.56F}, {u"\u2014", 10}, {u"\u2026", 10},    {u"\u2022", 3.5F},
+        {u"\u0152", 10},    {u"\u2122", 10}, {u"\u0178", 6.67F}, {u"\u0100", 5.56F}, // '?'
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(Canvas().TextWidth(c.text), c.width) << Utf16ToUtf8(c.text);
@@ -322,8 +322,8 @@ TEST_F(PdfCanvasTest, NextWords)
     while (index < text.size()) {
         words.push_back(TPdfCanvas::GetNextWord(text, index));
     }
-    const std::vector<std::u16string> expected = {u"ab  ", u"cd", u"\r\n", u"x", u"\r", u"y", u"\u3042", u"\u3044",
-                                                  u" "};
+    const std::vector<std::u16string> expected = {u"ab  ", u"cd",     u"\r\n",   u"x", u"\r",
+                                                  u"y",    u"\u3042", u"\u3044", u" "};
     EXPECT_EQ(words, expected);
     EXPECT_EQ(TPdfCanvas::GetNextWord(text, index), u"");
 }

@@ -127,9 +127,8 @@ TEST(PdfDocument, IndependentReadersAcceptTheFile)
     // The golden file itself, through the same readers.
     const auto golden = (kDataDir / "one_empty_page.pdf").string();
     EXPECT_EQ(test::RunCommand("qpdf --check '" + golden + "'", &output), 0) << output;
-    EXPECT_EQ(test::RunCommand("pdftoppm -r 20 -png '" + golden + "' '" + (dir.Path() / "golden").string() + "'",
-                               &output),
-              0)
+    EXPECT_EQ(
+        test::RunCommand("pdftoppm -r 20 -png '" + golden + "' '" + (dir.Path() / "golden").string() + "'", &output), 0)
         << output;
 }
 
@@ -245,14 +244,14 @@ TEST(PdfDocument, FontsAreNamedInOrderAndCreatedOnce)
     TPdfFont& times = doc.GetFont(u"Times-Roman");
     EXPECT_EQ(times.ResourceName(), u"F1");
     EXPECT_EQ(doc.Xref()->ItemCount(), 8);
-    const char16_t* standard[] = {u"FixedWidth", u"FixedWidth-Bold", u"FixedWidth-Italic", u"FixedWidth-BoldItalic",
-                                  u"Arial-Bold", u"Arial-Italic", u"Arial-BoldItalic", u"Times-Bold",
+    const char16_t* standard[] = {u"FixedWidth",   u"FixedWidth-Bold", u"FixedWidth-Italic", u"FixedWidth-BoldItalic",
+                                  u"Arial-Bold",   u"Arial-Italic",    u"Arial-BoldItalic",  u"Times-Bold",
                                   u"Times-Italic", u"Times-BoldItalic"};
     for (const char16_t* name : standard) {
         EXPECT_NE(doc.GetFont(name).Data()->PdfNameByName(u"BaseFont"), nullptr);
     }
-    const char16_t* japanese[] = {u"Gothic", u"Gothic,Bold", u"Gothic,Italic", u"Gothic,BoldItalic",
-                                  u"Mincyo", u"Mincyo,Bold", u"Mincyo,Italic", u"Mincyo,BoldItalic",
+    const char16_t* japanese[] = {u"Gothic",  u"Gothic,Bold",  u"Gothic,Italic",  u"Gothic,BoldItalic",
+                                  u"Mincyo",  u"Mincyo,Bold",  u"Mincyo,Italic",  u"Mincyo,BoldItalic",
                                   u"PGothic", u"PGothic,Bold", u"PGothic,Italic", u"PGothic,BoldItalic",
                                   u"PMincyo", u"PMincyo,Bold", u"PMincyo,Italic", u"PMincyo,BoldItalic"};
     for (const char16_t* name : japanese) {
@@ -268,11 +267,13 @@ TEST(PdfDocument, StandardFontsCarryTheirBaseFontAndInternalWidths)
     TPdfDoc doc;
     MakeOnePageDoc(doc);
     const std::pair<const char16_t*, const char16_t*> fonts[] = {
+        // clang-format off
         {u"FixedWidth", u"Courier"}, {u"FixedWidth-Bold", u"Courier-Bold"},
         {u"FixedWidth-Italic", u"Courier-Oblique"}, {u"FixedWidth-BoldItalic", u"Courier-BoldOblique"},
         {u"Arial", u"Helvetica"}, {u"Arial-Bold", u"Helvetica-Bold"}, {u"Arial-Italic", u"Helvetica-Oblique"},
         {u"Arial-BoldItalic", u"Helvetica-BoldOblique"}, {u"Times-Roman", u"Times-Roman"},
         {u"Times-Bold", u"Times-Bold"}, {u"Times-Italic", u"Times-Italic"}, {u"Times-BoldItalic", u"Times-BoldItalic"},
+        // clang-format on
     };
     for (const auto& [name, baseFont] : fonts) {
         TPdfFont& font = doc.GetFont(name);
@@ -491,7 +492,8 @@ TEST(PdfDocument, OutlineCountsFollowWhatEachEntryShows)
         const char* entry;
         TPdfOutlineEntry* outline;
         int count; // 0: no Count entry
-    } cases[] = {{"root", &root, 4}, {"A", &a, 2}, {"B", &b, -2}, {"C", &c, 0}, {"F", &f, -2}, {"G", &g, 1}, {"H", &h, 0}};
+    } cases[] = {{"root", &root, 4}, {"A", &a, 2}, {"B", &b, -2}, {"C", &c, 0},
+                 {"F", &f, -2},      {"G", &g, 1}, {"H", &h, 0}};
     for (const auto& row : cases) {
         const TPdfNumber* count = row.outline->Data()->PdfNumberByName(u"Count");
         if (row.count == 0) {

@@ -55,25 +55,27 @@ TEST(PdfFailures, EveryFailureRaisesItsClassWithItsMessage)
     const FailureCase cases[] = {
         // objects
         {"WriteValueToStream of a direct object",
-         [&] { TPdfMemoryStream s; TPdfNull direct; direct.WriteValueToStream(s); },
+         [&] {
+             TPdfMemoryStream s;
+             TPdfNull direct;
+             direct.WriteValueToStream(s);
+         },
          typeid(EPdfInvalidOperation), "internal error wrong object type"},
-        {"plain reference constructor", [] { TPdfVirtualObject reference; },
-         typeid(EPdfError), "virtualObject must be create by CreateVirtual method."},
+        {"plain reference constructor", [] { TPdfVirtualObject reference; }, typeid(EPdfError),
+         "virtualObject must be create by CreateVirtual method."},
         {"dictionary element without a value", [&] { dictionary.AddItem(u"K", std::unique_ptr<TPdfObject>()); },
          typeid(EPdfInvalidValue), "internal error. wrong object."},
-        {"internal element without a value",
-         [&] { dictionary.AddInternalItem(u"K", std::unique_ptr<TPdfObject>()); },
+        {"internal element without a value", [&] { dictionary.AddInternalItem(u"K", std::unique_ptr<TPdfObject>()); },
          typeid(EPdfInvalidValue), "internal error. wrong object."},
-        {"array item without a value", [&] { array.AddItem(std::unique_ptr<TPdfObject>()); },
-         typeid(EPdfInvalidValue), "internal error. wrong object."},
+        {"array item without a value", [&] { array.AddItem(std::unique_ptr<TPdfObject>()); }, typeid(EPdfInvalidValue),
+         "internal error. wrong object."},
         {"array reference to a loose direct object", [&] { array.AddItem(loose); }, typeid(EPdfInvalidValue),
          "internal error. wrong object."},
         {"dictionary reference to a loose direct object", [&] { dictionary.AddItem(u"K", loose); },
          typeid(EPdfInvalidValue), "internal error. wrong object."},
         {"dictionary index", [&] { (void)dictionary.Items(5); }, typeid(EPdfListIndexError),
          "List index out of bounds (5)"},
-        {"array index", [&] { (void)array.Items(-1); }, typeid(EPdfListIndexError),
-         "List index out of bounds (-1)"},
+        {"array index", [&] { (void)array.Items(-1); }, typeid(EPdfListIndexError), "List index out of bounds (-1)"},
         {"date of 15 characters", [] { (void)ParsePdfDate(u"D:2026010203040"); }, typeid(EPdfConvertError),
          "'D:2026010203040' is not a valid date and time"},
         // document
@@ -97,8 +99,8 @@ TEST(PdfFailures, EveryFailureRaisesItsClassWithItsMessage)
          "AddPage --current pages null."},
         {"AddXObject under a taken name", [&] { open.AddXObject(u"Pic", Image(u"XObject", u"Image")); },
          typeid(EPdfError), "AddImage --the image named Pic is already exists.."},
-        {"AddXObject of a form", [&] { open.AddXObject(u"Form", Image(u"XObject", u"Form")); },
-         typeid(EPdfError), "AddImage --the image is not valid TPdfImage.."},
+        {"AddXObject of a form", [&] { open.AddXObject(u"Form", Image(u"XObject", u"Form")); }, typeid(EPdfError),
+         "AddImage --the image is not valid TPdfImage.."},
         {"AddXObject of nothing", [&] { open.AddXObject(u"None", nullptr); }, typeid(EPdfError),
          "AddImage --the image is not valid TPdfImage.."},
         {"RegisterXObject of nothing", [&] { open.RegisterXObject(nullptr, u"X"); }, typeid(EPdfInvalidValue),
@@ -107,21 +109,27 @@ TEST(PdfFailures, EveryFailureRaisesItsClassWithItsMessage)
          typeid(EPdfInvalidValue), "RegisterXObject --not XObject"},
         {"RegisterXObject under a taken name", [&] { open.RegisterXObject(Image(u"XObject", u"Form"), u"Pic"); },
          typeid(EPdfInvalidValue), "RegisterXObject --dupulicate name: Pic"},
-        {"SaveToStream without a document", [&] { TPdfMemoryStream s; empty.SaveToStream(s); },
+        {"SaveToStream without a document",
+         [&] {
+             TPdfMemoryStream s;
+             empty.SaveToStream(s);
+         },
          typeid(EPdfInvalidOperation), "SaveToStream --there is no document to save."},
-        {"SaveToStream without a page", [&] { TPdfMemoryStream s; pageless.SaveToStream(s); },
+        {"SaveToStream without a page",
+         [&] {
+             TPdfMemoryStream s;
+             pageless.SaveToStream(s);
+         },
          typeid(EPdfInvalidOperation), "GetPage --the Page is nil"},
-        {"CreateAnnotation without a document",
-         [&] { empty.CreateAnnotation(asLink, MakePdfRect(0, 0, 1, 1)); }, typeid(EPdfInvalidOperation),
-         "AddAnotation --document is null."},
-        {"CreateDestination without a document", [&] { empty.CreateDestination(dtFit); },
-         typeid(EPdfInvalidOperation), "TPdfDestination --cannot destination object."},
+        {"CreateAnnotation without a document", [&] { empty.CreateAnnotation(asLink, MakePdfRect(0, 0, 1, 1)); },
+         typeid(EPdfInvalidOperation), "AddAnotation --document is null."},
+        {"CreateDestination without a document", [&] { empty.CreateDestination(dtFit); }, typeid(EPdfInvalidOperation),
+         "TPdfDestination --cannot destination object."},
         // canvas
         {"DrawXObject of an unknown name", [&] { open.Canvas().DrawXObject(u"Nope", 0, 0, 1, 1); },
          typeid(EPdfInvalidValue), "DrawXObject --XObject not found: Nope"},
-        {"DrawXObjectEx of an unknown name",
-         [&] { open.Canvas().DrawXObjectEx(u"Nope", 0, 0, 1, 1, 0, 0, 1, 1); }, typeid(EPdfInvalidValue),
-         "DrawXObjectEx --XObject not found: Nope"},
+        {"DrawXObjectEx of an unknown name", [&] { open.Canvas().DrawXObjectEx(u"Nope", 0, 0, 1, 1, 0, 0, 1, 1); },
+         typeid(EPdfInvalidValue), "DrawXObjectEx --XObject not found: Nope"},
         {"Page of a canvas without a page", [&] { (void)detached.Page(); }, typeid(EPdfInvalidOperation),
          "GetPage --the Page is nil"},
         {"PageWidth written without MediaBox", [&] { noMediaBox.Canvas().SetPageWidth(100); },
@@ -134,21 +142,25 @@ TEST(PdfFailures, EveryFailureRaisesItsClassWithItsMessage)
          "SetWordSpace --invalid word space"},
         {"char space below -30", [&] { open.Canvas().SetCharSpace(-30.5F); }, typeid(EPdfInvalidValue),
          "SetCharSpace --invalid char space"},
-        {"char space above 300", [&] { open.Canvas().Attribute().SetCharSpace(300.5F); },
-         typeid(EPdfInvalidValue), "SetCharSpace --invalid char space"},
+        {"char space above 300", [&] { open.Canvas().Attribute().SetCharSpace(300.5F); }, typeid(EPdfInvalidValue),
+         "SetCharSpace --invalid char space"},
         {"font size above 300", [&] { open.Canvas().SetFont(u"Arial", 301); }, typeid(EPdfInvalidValue),
          "SetFontSize --invalid font size"},
         {"font size below 0", [&] { open.Canvas().Attribute().SetFontSize(-1); }, typeid(EPdfInvalidValue),
          "SetFontSize --invalid font size"},
         {"scaling below 10", [&] { open.Canvas().SetHorizontalScaling(9); }, typeid(EPdfInvalidValue),
          "SetHorizontalScaling --invalid horizontal scaling"},
-        {"scaling above 300", [&] { open.Canvas().Attribute().SetHorizontalScaling(301); },
-         typeid(EPdfInvalidValue), "SetHorizontalScaling --invalid horizontal scaling"},
+        {"scaling above 300", [&] { open.Canvas().Attribute().SetHorizontalScaling(301); }, typeid(EPdfInvalidValue),
+         "SetHorizontalScaling --invalid horizontal scaling"},
         {"leading above 300", [&] { open.Canvas().SetLeading(300.5F); }, typeid(EPdfInvalidValue),
          "SetLeading --invalid leading"},
         // views
         {"Pages of a catalog without one",
-         [&] { TPdfDictionary bare; TPdfCatalog catalog(&bare); (void)catalog.Pages(); },
+         [&] {
+             TPdfDictionary bare;
+             TPdfCatalog catalog(&bare);
+             (void)catalog.Pages();
+         },
          typeid(EPdfInvalidOperation), "GetPages --page object is null.."},
         {"zoom below 0", [&] { open.CreateDestination().SetZoom(-0.1); }, typeid(EPdfInvalidValue),
          "Zoom property cannot set to under 0."},

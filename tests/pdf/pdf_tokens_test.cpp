@@ -93,13 +93,17 @@ TEST(PdfTokens, ScalarsAndGeneralReals)
     EXPECT_EQ(Written(smallest), "-2147483648");
 
     const std::pair<double, std::string> reals[] = {
+        // clang-format off
         {1.5, "1.5"}, {2.0, "2"}, {-0.25, "-0.25"}, {0.0, "0"}, {-0.0, "0"},
         {0.1, "0.1"}, {1.0 / 3.0, "0.333333333333333"}, {123456789.125, "123456789.125"},
         {0.00001, "0.00001"}, {1e-7, "0.0000001"}, {1e20, "100000000000000000000.0"},
         {std::nan(""), "0"}, {std::numeric_limits<double>::infinity(), "0"},
+        // clang-format on
         // Bare digits from 2^31 on would read as an integer past the limits: they keep a point.
+        // clang-format off
         {2147483647.0, "2147483647"}, {2147483647.4, "2147483647.4"}, {2147483648.0, "2147483648.0"},
         {-2147483648.0, "-2147483648.0"}, {-2147483647.0, "-2147483647"}, {99999999999.0, "99999999999.0"},
+        // clang-format on
         // Beyond a 32-bit float's range readers cannot hold a real: clamped to it.
         {std::numeric_limits<float>::max(), "340282346638528000000000000000000000000.0"},
         {-1e300, "-340282346638528000000000000000000000000.0"},
@@ -127,10 +131,13 @@ TEST(PdfTokens, RealsIgnoreTheLocale)
 TEST(PdfTokens, TwoDecimalReals)
 {
     const std::pair<double, std::u16string> cases[] = {
+        // clang-format off
         {0.125, u"0.13"}, {1.0 / 3.0, u"0.33"}, {12.5, u"12.5"}, {3, u"3"}, {-1.5, u"-1.5"},
         {28.25, u"28.25"}, {536, u"536"}, {0, u"0"}, {12.345F, u"12.35"}, {-0.004, u"0"},
         {-0.005, u"0"}, {-0.006, u"-0.01"}, {99.999, u"100"}, {1e9, u"1000000000"},
-        {3e9, u"3000000000.0"}, {std::numeric_limits<float>::max(), u"340282346638528000000000000000000000000.0"},
+        // clang-format on
+        {3e9, u"3000000000.0"},
+        {std::numeric_limits<float>::max(), u"340282346638528000000000000000000000000.0"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(FormatPdfReal(value), text) << value;
@@ -289,7 +296,7 @@ TEST(PdfTokens, TypedLookups)
     auto& boolean = d.AddItem(u"Boolean", std::make_unique<TPdfBoolean>(true));
     d.AddItem(u"Reference", indirect);
 
-    const std::u16string_view keys[] = {u"Number", u"Real", u"Text", u"String", u"Name",
+    const std::u16string_view keys[] = {u"Number",     u"Real",  u"Text",    u"String",    u"Name",
                                         u"Dictionary", u"Array", u"Boolean", u"Reference", u"Absent"};
     for (const std::u16string_view key : keys) {
         const TPdfObject* expected = key == u"Reference" ? &indirect : d.ValueByName(key);
@@ -399,9 +406,10 @@ TEST(PdfTokens, Dates)
     EXPECT_TRUE(TPdfDateTime{}.IsZero());
 
     const std::u16string bad[] = {
-        u"D:2026020304050",   u"D:202602030405060", u"", u"D:2026X203040506", u"D:20261303040506",
-        u"D:20260230040506",  u"D:20250229000000",  u"D:20260203240000", u"D:20260203006000",
-        u"D:20260203000060",  u"D:00000101000000",  u"D:2026-1-3040506",
+        u"D:2026020304050",  u"D:202602030405060", u"",
+        u"D:2026X203040506", u"D:20261303040506",  u"D:20260230040506",
+        u"D:20250229000000", u"D:20260203240000",  u"D:20260203006000",
+        u"D:20260203000060", u"D:00000101000000",  u"D:2026-1-3040506",
     };
     for (const auto& text16 : bad) {
         EXPECT_THROW((void)ParsePdfDate(text16), EPdfConvertError) << Utf16ToUtf8(text16);

@@ -31,7 +31,7 @@ TEST_F(PdfViewsTest, InfoTextsMoveToTheEndWhenSetAgain)
     info.SetTitle(u"T");
     info.SetAuthor(u"");
     EXPECT_EQ(DirectForm(Info()), "<<\r\n/Producer (Kel Pictavo PDF v0.9)\r\n/CreationDate (D:20261215142301)\r\n"
-                               "/Title (T)\r\n/Author ()\r\n>>");
+                                  "/Title (T)\r\n/Author ()\r\n>>");
     EXPECT_EQ(info.Author(), u"");
     EXPECT_EQ(info.Title(), u"T");
     EXPECT_EQ(info.Keywords(), u"");
@@ -63,7 +63,7 @@ TEST_F(PdfViewsTest, PageModeAndLayoutChangeInPlace)
     catalog.SetPageMode(pmFullScreen);
     catalog.SetPageLayout(plTwoColumnRight);
     EXPECT_EQ(DirectForm(Catalog()), "<<\r\n/Type /Catalog\r\n/Pages 3 0 R\r\n/PageMode /FullScreen\r\n"
-                                  "/PageLayout /TwoColumnRight\r\n>>");
+                                     "/PageLayout /TwoColumnRight\r\n>>");
     EXPECT_EQ(catalog.PageMode(), pmFullScreen);
     EXPECT_EQ(catalog.PageLayout(), plTwoColumnRight);
     Catalog().AddNameItem(u"PageMode", u"Bogus");

@@ -29,10 +29,7 @@ int argc = 1;
 char name[] = "kel_session_unit_tests";
 char* argv[] = {name, nullptr};
 
-CommandLine parse(std::vector<std::string_view> arguments)
-{
-    return parseCommandLine(arguments);
-}
+CommandLine parse(std::vector<std::string_view> arguments) { return parseCommandLine(arguments); }
 
 TEST(CommandLine, OptionsAndTheirMistakes)
 {
@@ -129,7 +126,7 @@ T answerOf(std::future<T>& future)
 std::string rawExchange(const std::string& path, const std::string& bytes)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
     std::string answer;
@@ -146,10 +143,7 @@ std::string rawExchange(const std::string& path, const std::string& bytes)
 
 class CommandServerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.listen(path));
-    }
+    void SetUp() override { ASSERT_TRUE(server.listen(path)); }
 
     QCoreApplication application{argc, argv};
     QTemporaryDir folder;
@@ -182,7 +176,7 @@ TEST_F(CommandServerTest, ANewCopyReplacesTheSocketOfOneThatDied)
     server.close();
     // What a killed copy leaves: a socket file that nobody listens on.
     const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
     ASSERT_EQ(::bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);

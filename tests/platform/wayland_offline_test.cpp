@@ -42,7 +42,10 @@ QByteArray treeWithFocus(const char* focusedName)
 
 TEST(SwayTree, FocusedWindowRectangle)
 {
-    struct Case { const char* focused; std::optional<ScreenRect> expected; };
+    struct Case {
+        const char* focused;
+        std::optional<ScreenRect> expected;
+    };
     const Case cases[] = {
         {"right", ScreenRect{960, 0, 1920, 1080}},
         {"left", ScreenRect{0, 0, 960, 1080}},
@@ -66,7 +69,8 @@ class FakeSway {
 public:
     explicit FakeSway(std::string payload, quint32 answerType = 4)
     {
-        path_ = (std::filesystem::temp_directory_path() / ("kel-sway-" + std::to_string(::getpid()) + ".sock")).string();
+        path_ =
+            (std::filesystem::temp_directory_path() / ("kel-sway-" + std::to_string(::getpid()) + ".sock")).string();
         ::unlink(path_.c_str());
         listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
@@ -95,7 +99,8 @@ public:
             // In two parts: the reader must put them together.
             const std::size_t half = answer.size() / 2;
             EXPECT_EQ(::write(client, answer.data(), half), static_cast<ssize_t>(half));
-            EXPECT_EQ(::write(client, answer.data() + half, answer.size() - half), static_cast<ssize_t>(answer.size() - half));
+            EXPECT_EQ(::write(client, answer.data() + half, answer.size() - half),
+                      static_cast<ssize_t>(answer.size() - half));
             ::close(client);
         });
     }
@@ -135,13 +140,17 @@ TEST(SwayIpc, AnswerOfAnotherTypeIsNoTree)
 
 TEST(SwayIpc, NoSwayIsNoTree)
 {
-    EXPECT_EQ(kel::wayland::swayTree(QStringLiteral("/nonexistent/sway-ipc.sock"), std::chrono::seconds(1)), std::nullopt);
+    EXPECT_EQ(kel::wayland::swayTree(QStringLiteral("/nonexistent/sway-ipc.sock"), std::chrono::seconds(1)),
+              std::nullopt);
 }
 
 TEST(PortalTrigger, NamesOfTheHotKeyTable)
 {
     using kel::HotKeyBinding;
-    struct Case { HotKeyBinding binding; const char* trigger; };
+    struct Case {
+        HotKeyBinding binding;
+        const char* trigger;
+    };
     const Case cases[] = {
         {{0, 0x2C}, "Print"},
         {{kel::ModAlt, 0x2C}, "ALT+Print"},

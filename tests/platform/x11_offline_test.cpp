@@ -16,15 +16,17 @@ namespace {
 
 TEST(KeyboardMap, VirtualKeysOfTheHotKeyTable)
 {
-    struct Case { unsigned virtualKey; std::optional<xcb_keysym_t> keysym; };
+    struct Case {
+        unsigned virtualKey;
+        std::optional<xcb_keysym_t> keysym;
+    };
     const Case cases[] = {
-        {0x2C, 0xff61},  // Print
-        {0x30, 0x30},    // main keyboard 0, not KP_0 (0xffb0)
-        {0x31, 0x31},
-        {0x09, 0xff09},  // Tab
-        {0x08, 0xff08},  // BackSpace
-        {0x00, std::nullopt}, // an unset binding grabs nothing
-        {0x60, std::nullopt}, // VK_NUMPAD0 is not in the table
+        {0x2C, 0xff61},                       // Print
+        {0x30, 0x30},                         // main keyboard 0, not KP_0 (0xffb0)
+        {0x31, 0x31},         {0x09, 0xff09}, // Tab
+        {0x08, 0xff08},                       // BackSpace
+        {0x00, std::nullopt},                 // an unset binding grabs nothing
+        {0x60, std::nullopt},                 // VK_NUMPAD0 is not in the table
         {0x41, std::nullopt},
     };
     for (const Case& c : cases)

@@ -15,9 +15,9 @@ namespace {
 class QtApplicationEnvironment final : public ::testing::Environment {
 public:
     QtApplicationEnvironment(std::string platform, std::function<void()> ready)
-        : platform_(std::move(platform)), ready_(std::move(ready))
-    {
-    }
+        : platform_(std::move(platform)),
+          ready_(std::move(ready))
+    {}
 
     void SetUp() override
     {
@@ -47,7 +47,8 @@ private:
 
 bool registerQtTestApp(std::string platform, std::function<void()> ready)
 {
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(std::move(platform), std::move(ready))); // gtest owns it
+    ::testing::AddGlobalTestEnvironment(
+        new QtApplicationEnvironment(std::move(platform), std::move(ready))); // gtest owns it
     return true;
 }
 

@@ -33,7 +33,8 @@ public:
 protected:
     void execDrag(QDrag* drag, Qt::DropActions supported, Qt::DropAction defaultAction) override
     {
-        drags.push_back({drag->mimeData()->urls(), drag->mimeData()->formats(), supported, defaultAction, drag->parent()});
+        drags.push_back(
+            {drag->mimeData()->urls(), drag->mimeData()->formats(), supported, defaultAction, drag->parent()});
     }
 };
 
@@ -83,7 +84,7 @@ TEST_F(DragImage, LeftwardAndUpwardMovesCountToo)
     sendMouse(&image, QEvent::MouseMove, {45, 50}, Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(image.drags.size(), 1u);
     sendMouse(&image, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(&image, QEvent::MouseMove, {50, -200}, Qt::NoButton, Qt::LeftButton);  // outside the control
+    sendMouse(&image, QEvent::MouseMove, {50, -200}, Qt::NoButton, Qt::LeftButton); // outside the control
     EXPECT_EQ(image.drags.size(), 2u);
 }
 

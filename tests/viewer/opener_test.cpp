@@ -89,5 +89,6 @@ TEST(OpenImageViewer, MemoryIsGivenBackWhenTheViewerCloses)
     const qint64 after = test::residentBytes();
     RecordProperty("resident_growth_kib", static_cast<int>((after - before) / 1024));
     EXPECT_GT(whileOpen - before, qint64{16} << 20) << "the fixture no longer uses memory";
-    EXPECT_LT(after - before, qint64{12} << 20) << "kept " << (after - before) / 1024 << " KiB of " << (whileOpen - before) / 1024;
+    EXPECT_LT(after - before, qint64{12} << 20)
+        << "kept " << (after - before) / 1024 << " KiB of " << (whileOpen - before) / 1024;
 }

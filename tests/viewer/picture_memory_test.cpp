@@ -56,21 +56,31 @@ TEST_F(PictureMemory, ALyingPngChunkIsRefusedBeforeAnythingIsDecoded)
 TEST_F(PictureMemory, ClaimsBeyondTheFileAreRefusedInEveryCheckedKind)
 {
     const QByteArray png = encodePicture(patternImage(QSize(40, 30)), "png");
-    QByteArray cutInData = png;  // the picture data's chunk claims twice what the file holds
+    QByteArray cutInData = png; // the picture data's chunk claims twice what the file holds
     const qsizetype idat = cutInData.indexOf("IDAT") - 4;
     const quint32 idatLength = 2u * static_cast<quint32>(png.size());
     for (int i = 0; i < 4; ++i)
         cutInData[idat + i] = static_cast<char>((idatLength >> (24 - 8 * i)) & 0xFF);
 
     QByteArray bmp = encodePicture(patternImage(QSize(300, 200)), "bmp");
-    bmp.truncate(bmp.size() - 600);  // the last rows are missing
+    bmp.truncate(bmp.size() - 600); // the last rows are missing
 
+    // clang-format off
     QByteArray ico = QByteArray::fromHex("0000" "0100" "0100");  // one image, as PNG, lying beyond the end
     ico.append(QByteArray::fromHex("10" "10" "00" "00" "0100" "2000"));
     ico.append(QByteArray::fromHex("00100000" "16000000"));  // 4096 bytes at offset 22
+    // clang-format on
     ico.append(png.left(100));
 
-    QByteArray icoWithLyingPng = QByteArray::fromHex("0000" "0100" "0100" "10" "10" "00" "00" "0100" "2000");
+    QByteArray icoWithLyingPng = QByteArray::fromHex("0000"
+                                                     "0100"
+                                                     "0100"
+                                                     "10"
+                                                     "10"
+                                                     "00"
+                                                     "00"
+                                                     "0100"
+                                                     "2000");
     const QByteArray lyingPng = lyingTextChunkPng(200, 1u << 30);
     for (int i = 0; i < 4; ++i)
         icoWithLyingPng.append(static_cast<char>((lyingPng.size() >> (8 * i)) & 0xFF));
@@ -106,13 +116,13 @@ TEST(MemoryBudget, RequestsWaitInTurnUntilTheyFit)
     std::atomic<bool> largeIn{false};
     std::atomic<bool> smallIn{false};
     std::thread large([&] {
-        const auto held = budget.reserve(60);  // does not fit beside the first
+        const auto held = budget.reserve(60); // does not fit beside the first
         largeIn = true;
         spinUntil([&] { return smallIn.load(); });
     });
     spinUntil([&] { return budget.waiting() == 1; });
     std::thread small([&] {
-        const auto held = budget.reserve(10);  // would fit, but comes after the large one
+        const auto held = budget.reserve(10); // would fit, but comes after the large one
         smallIn = true;
     });
     spinUntil([&] { return budget.waiting() == 2; });
@@ -120,7 +130,7 @@ TEST(MemoryBudget, RequestsWaitInTurnUntilTheyFit)
     EXPECT_FALSE(smallIn);
     EXPECT_EQ(budget.inUse(), 60);
 
-    first = {};  // given back: the large one goes in, then the small one beside it
+    first = {}; // given back: the large one goes in, then the small one beside it
     large.join();
     small.join();
     EXPECT_EQ(budget.inUse(), 0);
@@ -156,7 +166,7 @@ TEST_F(PictureMemory, EightLargePngsDecodedOnFourThreadsStayWithinTheBudget)
         writeBytes(folder(), QStringLiteral("large%1.png").arg(i), large);
 
     const qint64 oneDecode = PictureDecoder(large, PictureKind::Png).memoryNeeded(QSize(100, 100));
-    EXPECT_GE(oneDecode, 8000 * 8000 * 4);  // the decoded 32-bit pixels at least
+    EXPECT_GE(oneDecode, 8000 * 8000 * 4); // the decoded 32-bit pixels at least
 
     ThumbnailScan scan(folder() + QLatin1Char('/'), 4, nullptr);
     QSignalSpy loaded(&scan, &ThumbnailScan::loaded);

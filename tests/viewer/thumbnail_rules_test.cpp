@@ -46,8 +46,8 @@ TEST(ThumbnailGeometry, ReductionOfJpegAndBitmapFiles)
         QSize reduced;
     };
     const Case cases[] = {
-        {{4000, 3000}, {100, 75}}, {{3000, 4000}, {75, 100}}, {{150, 150}, {100, 100}}, {{101, 10}, {100, 9}},
-        {{100, 50}, {100, 50}},    {{50, 40}, {50, 40}},      {{100, 100}, {100, 100}}, {{101, 101}, {100, 100}},
+        {{4000, 3000}, {100, 75}}, {{3000, 4000}, {75, 100}}, {{150, 150}, {100, 100}},  {{101, 10}, {100, 9}},
+        {{100, 50}, {100, 50}},    {{50, 40}, {50, 40}},      {{100, 100}, {100, 100}},  {{101, 101}, {100, 100}},
         {{10, 101}, {9, 100}},     {{1920, 1080}, {100, 56}}, {{3840, 2160}, {100, 56}}, {{1000, 5}, {100, 0}},
         {{1, 1}, {1, 1}},          {{99, 100}, {99, 100}},
     };
@@ -62,7 +62,7 @@ TEST(ThumbnailGeometry, DisplayRuleEnlargesAndReducesWithTheAspectKept)
         QSize shown;
     };
     const Case cases[] = {
-        {{100, 50}, {100, 50}}, {{50, 40}, {100, 80}}, {{40, 50}, {80, 100}},   {{16, 16}, {100, 100}},
+        {{100, 50}, {100, 50}},  {{50, 40}, {100, 80}},   {{40, 50}, {80, 100}},  {{16, 16}, {100, 100}},
         {{300, 100}, {100, 33}}, {{100, 300}, {33, 100}}, {{100, 75}, {100, 75}}, {{100, 0}, {0, 0}},
     };
     for (const auto& c : cases)
@@ -92,11 +92,11 @@ TEST_F(ThumbnailLoader, ReducedPicturesPerKind)
         QSize picture;
     };
     const Case cases[] = {
-        {"big.jpg", "jpeg", {4000, 3000}, {100, 75}},  {"tall.jpg", "jpeg", {3000, 4000}, {75, 100}},
+        {"big.jpg", "jpeg", {4000, 3000}, {100, 75}},    {"tall.jpg", "jpeg", {3000, 4000}, {75, 100}},
         {"square.jpeg", "jpeg", {150, 150}, {100, 100}}, {"thin.jpg", "jpeg", {101, 10}, {100, 9}},
-        {"small.jpg", "jpeg", {100, 50}, {100, 50}},   {"wide.bmp", "bmp", {640, 480}, {100, 75}},
-        {"small.bmp", "bmp", {60, 80}, {60, 80}},      {"big.png", "png", {300, 100}, {100, 33}},
-        {"small.png", "png", {30, 20}, {30, 20}},      {"icon.ico", "ico", {50, 40}, {50, 40}},
+        {"small.jpg", "jpeg", {100, 50}, {100, 50}},     {"wide.bmp", "bmp", {640, 480}, {100, 75}},
+        {"small.bmp", "bmp", {60, 80}, {60, 80}},        {"big.png", "png", {300, 100}, {100, 33}},
+        {"small.png", "png", {30, 20}, {30, 20}},        {"icon.ico", "ico", {50, 40}, {50, 40}},
     };
     for (const auto& c : cases) {
         const QString path = writePicture(dir.path(), QString::fromLatin1(c.name), patternImage(c.size), c.format);
@@ -115,7 +115,8 @@ TEST_F(ThumbnailLoader, PalettePicturesKeepTheirColoursWhenReduced)
         palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
         palette.fill(0);
         for (const char* kind : {"png", "bmp"}) {
-            const QString path = writePicture(dir.path(), QStringLiteral("palette.") + QLatin1String(kind), palette, kind);
+            const QString path =
+                writePicture(dir.path(), QStringLiteral("palette.") + QLatin1String(kind), palette, kind);
             const LoadedThumbnail t = loadThumbnail(path, *pictureKindOf(path));
             ASSERT_EQ(t.picture.size(), QSize(100, 75)) << kind;
             EXPECT_EQ(t.picture.pixel(50, 40), qRgb(255, 0, 0)) << kind << " format " << format;
@@ -144,8 +145,10 @@ TEST_F(ThumbnailLoader, AnimatedGifIsMarkedAndStillGifIsNot)
 TEST_F(ThumbnailLoader, TheLargestImageOfAnIconFileIsTaken)
 {
     // Qt writes one image per file; join two icon files into one with two entries.
-    const QString one = writePicture(dir.path(), QStringLiteral("16.ico"), patternImage(QSize(16, 16), 1, QImage::Format_ARGB32), "ico");
-    const QString two = writePicture(dir.path(), QStringLiteral("48.ico"), patternImage(QSize(48, 48), 2, QImage::Format_ARGB32), "ico");
+    const QString one = writePicture(dir.path(), QStringLiteral("16.ico"),
+                                     patternImage(QSize(16, 16), 1, QImage::Format_ARGB32), "ico");
+    const QString two = writePicture(dir.path(), QStringLiteral("48.ico"),
+                                     patternImage(QSize(48, 48), 2, QImage::Format_ARGB32), "ico");
     QFile a(one);
     QFile b(two);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
@@ -191,7 +194,7 @@ TEST_F(ThumbnailLoader, BrokenFilesFailWithPictureError)
         {"garbage.bmp", QByteArray("BM") + QByteArray(60, '\xff')},
         {"garbage.ico", QByteArray::fromHex("000001000100") + QByteArray(30, '\xff')},
         {"truncated.png", png.left(png.size() / 2)},
-        {"png-named.jpg", png},  // the extension chooses the decoder
+        {"png-named.jpg", png}, // the extension chooses the decoder
         {"header-only.gif", tinyGif().left(13)},
         {"huge.png", hugeClaimPng(100000, 100000)},
         {"huge.bmp", hugeClaimBmp(50000, 50000)},
@@ -219,10 +222,12 @@ TEST_F(ThumbnailLoader, OnlyRegularFilesAreRead)
 {
     const QString fifo = QDir(dir.path()).filePath(QStringLiteral("pipe.jpg"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_THROW(loadThumbnail(fifo, PictureKind::Jpeg), PictureError);  // and does not wait for a writer
+    EXPECT_THROW(loadThumbnail(fifo, PictureKind::Jpeg), PictureError); // and does not wait for a writer
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.png")));
-    EXPECT_THROW(loadThumbnail(QDir(dir.path()).filePath(QStringLiteral("folder.png")), PictureKind::Png), PictureError);
-    EXPECT_THROW(loadThumbnail(QDir(dir.path()).filePath(QStringLiteral("missing.png")), PictureKind::Png), PictureError);
+    EXPECT_THROW(loadThumbnail(QDir(dir.path()).filePath(QStringLiteral("folder.png")), PictureKind::Png),
+                 PictureError);
+    EXPECT_THROW(loadThumbnail(QDir(dir.path()).filePath(QStringLiteral("missing.png")), PictureKind::Png),
+                 PictureError);
 }
 
 TEST_F(ThumbnailLoader, UnreadableFileFails)

@@ -63,7 +63,8 @@ TEST_F(ViewerWindow, LayoutCaptionsAndTimers)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->geometry(), QRect(0, 0, 153, 33));
     EXPECT_EQ(button->text(), QStringLiteral("プレビューの更新"));
-    EXPECT_EQ(viewer.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("プレビュー画像をクリックすると右ペインに表示されます"));
+    EXPECT_EQ(viewer.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+              QStringLiteral("プレビュー画像をクリックすると右ペインに表示されます"));
     EXPECT_EQ(viewer.findChild<QLabel*>(QStringLiteral("Label1"))->pos(), QPoint(7, 38));
     EXPECT_EQ(viewer.findChild<QLabel*>(QStringLiteral("Label2"))->text(),
               QStringLiteral("表示画像をドラッグして範囲を選択すると、選択範囲がクリップボードに保存されます"));
@@ -113,8 +114,8 @@ TEST_F(ViewerFill, ListsPlainPictureFilesInDirectoryOrderKeepingTheirCase)
 
     auto viewer = makeViewer(folder());
     ASSERT_TRUE(fill(*viewer));
-    const QStringList expected = withFolder(folder() + QLatin1Char('/'),
-                                            keepOnly(directoryOrder(folder()), {"b.JPG", "a.jpeg", "g.png"}));
+    const QStringList expected =
+        withFolder(folder() + QLatin1Char('/'), keepOnly(directoryOrder(folder()), {"b.JPG", "a.jpeg", "g.png"}));
     ASSERT_EQ(expected.size(), 3);
     EXPECT_EQ(thumbnailPaths(*viewer), expected);
     for (const auto& thumbnail : viewer->thumbnails())
@@ -187,7 +188,8 @@ TEST_F(ViewerFill, PlacesStayLogicalWhateverTheScrollPosition)
 TEST_F(ViewerFill, CorruptAndOddFilesTakeNoSlot)
 {
     const QImage picture = patternImage(QSize(64, 48));
-    const QStringList good{"good1.jpg", "good2.jpg", "with space.png", "写真.bmp", "line\nbreak.jpg", "tiny.gif", "moving.gif"};
+    const QStringList good{"good1.jpg",       "good2.jpg", "with space.png", "写真.bmp",
+                           "line\nbreak.jpg", "tiny.gif",  "moving.gif"};
     writePicture(folder(), good[0], picture, "jpeg");
     writeBytes(folder(), QStringLiteral("bad.jpg"), QByteArray(3000, '\x42'));
     writePicture(folder(), good[1], picture, "jpeg");
@@ -238,7 +240,8 @@ TEST_F(ViewerFill, ClickDuringAFillStopsItAndTheNextStartsAfresh)
 {
     constexpr int count = 60;
     for (int i = 0; i < count; ++i)
-        writePicture(folder(), QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), patternImage(QSize(320, 240), i), "jpeg");
+        writePicture(folder(), QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')),
+                     patternImage(QSize(320, 240), i), "jpeg");
     auto viewer = makeViewer(folder());
     viewer->show();
     auto* button = viewer->findChild<QPushButton*>(QStringLiteral("B_RePreview"));
@@ -246,23 +249,24 @@ TEST_F(ViewerFill, ClickDuringAFillStopsItAndTheNextStartsAfresh)
 
     button->click();
     EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::Filling);
-    EXPECT_EQ(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor, Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+              Qt::WaitCursor);
     ASSERT_TRUE(waitFor([&] { return !viewer->thumbnails().empty(); }));
     const std::size_t madeBeforeStop = viewer->thumbnails().size();
-    button->click();  // stops the fill
+    button->click(); // stops the fill
     EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::StopRequested);
-    button->click();  // before the stop took effect: changes nothing
+    button->click(); // before the stop took effect: changes nothing
     EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::StopRequested);
     ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
     EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::Idle);
     EXPECT_EQ(viewer->ImgCounter(), 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(viewer->thumbnails().size(), madeBeforeStop);  // what was made remains
+    EXPECT_EQ(viewer->thumbnails().size(), madeBeforeStop); // what was made remains
     EXPECT_LT(madeBeforeStop, static_cast<std::size_t>(count));
     waitFor([] { return false; }, 200);
-    EXPECT_EQ(finished.count(), 1);  // the click during the pending stop started nothing
+    EXPECT_EQ(finished.count(), 1); // the click during the pending stop started nothing
 
-    button->click();  // a fresh fill, from an empty list
+    button->click(); // a fresh fill, from an empty list
     EXPECT_EQ(viewer->searching(), TF_ImageViewer::FillState::Filling);
     EXPECT_TRUE(viewer->thumbnails().empty());
     ASSERT_TRUE(waitFor([&] { return finished.count() == 2; }, 30000));
@@ -297,7 +301,7 @@ TEST_F(ViewerFill, DestroyedDuringAFill)
     ASSERT_TRUE(waitFor([&] { return !viewer->thumbnails().empty(); }));
     viewer.reset();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    waitFor([] { return false; }, 100);  // nothing left behind posts into the dead window
+    waitFor([] { return false; }, 100); // nothing left behind posts into the dead window
 }
 
 TEST_F(ViewerFill, MissingFolderEmptiesTheListQuietly)

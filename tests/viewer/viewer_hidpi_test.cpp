@@ -35,7 +35,8 @@ TEST_F(ViewerAtScaleTwo, TheWindowAndItsStatusBarStayOnTheScreen)
     viewer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
     const QRect available = viewer.screen()->availableGeometry();
-    EXPECT_TRUE(available.contains(viewer.frameGeometry())) << text(viewer.frameGeometry()) << " on " << text(available);
+    EXPECT_TRUE(available.contains(viewer.frameGeometry()))
+        << text(viewer.frameGeometry()) << " on " << text(available);
     auto* status = viewer.findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->isVisible());
@@ -59,6 +60,7 @@ TEST_F(ViewerAtScaleTwo, ThumbnailsHaveTheScreensPixels)
         EXPECT_EQ(thumbnail->pictureRect(), QRect(0, 0, 100, 75)) << thumbnail->FileName().toStdString();
         const QImage drawn = thumbnail->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(drawn.size(), QSize(200, 200));
-        EXPECT_EQ(drawn.copy(0, 0, 200, 150), thumbnail->picture().convertToFormat(QImage::Format_RGB32)) << thumbnail->FileName().toStdString();
+        EXPECT_EQ(drawn.copy(0, 0, 200, 150), thumbnail->picture().convertToFormat(QImage::Format_RGB32))
+            << thumbnail->FileName().toStdString();
     }
 }

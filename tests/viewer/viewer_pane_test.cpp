@@ -59,16 +59,16 @@ protected:
 TEST(FocusRect, DrawnTwiceRestoresEveryPixel)
 {
     const QImage original = patternImage(QSize(60, 40), 3);
-    const QRect cases[] = {{10, 20, 40, 20}, {0, 0, 60, 40}, {5, 5, 1, 1}, {5, 5, 1, 9}, {5, 5, 9, 1},
-                           {-10, -10, 30, 25}, {50, 30, 40, 40}, {3, 3, 2, 2}};
+    const QRect cases[] = {{10, 20, 40, 20}, {0, 0, 60, 40},     {5, 5, 1, 1},     {5, 5, 1, 9},
+                           {5, 5, 9, 1},     {-10, -10, 30, 25}, {50, 30, 40, 40}, {3, 3, 2, 2}};
     for (const QRect& r : cases) {
         QImage image = original;
         DrawFocusRect(image, r);
         // Changed: exactly the outline's pixels whose coordinates add up to an even number, inverted.
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
-                const bool onOutline = r.contains(x, y) &&
-                                       (x == r.left() || x == r.left() + r.width() - 1 || y == r.top() || y == r.top() + r.height() - 1);
+                const bool onOutline = r.contains(x, y) && (x == r.left() || x == r.left() + r.width() - 1 ||
+                                                            y == r.top() || y == r.top() + r.height() - 1);
                 const bool inverted = onOutline && (x + y) % 2 == 0;
                 const QRgb expected = inverted ? (original.pixel(x, y) ^ 0x00FFFFFFu) : original.pixel(x, y);
                 ASSERT_EQ(image.pixel(x, y), expected) << "at " << x << "," << y;
@@ -161,7 +161,8 @@ TEST_F(PicturePane, ADecodeFailureKeepsThePictureAndIsReported)
     const QString bad = writeBytes(folder(), QStringLiteral("bad.png"), "\x89PNG\r\n\x1a\n broken");
     EXPECT_THROW(viewer->MyShowPicture(bad), PictureError);
     EXPECT_EQ(pane->picture(), good);
-    EXPECT_THROW(viewer->MyShowPicture(writeBytes(folder(), QStringLiteral("huge.bmp"), hugeClaimBmp(40000, 40000))), PictureError);
+    EXPECT_THROW(viewer->MyShowPicture(writeBytes(folder(), QStringLiteral("huge.bmp"), hugeClaimBmp(40000, 40000))),
+                 PictureError);
 
     // Through a click: the thumbnail's file went bad after the list was made.
     const QString later = picture(QStringLiteral("later.png"), patternImage(QSize(8, 8)), "png");
@@ -211,7 +212,7 @@ TEST_F(PicturePane, DragCopiesTheNormalisedRectangleAndLeavesNoTrace)
     viewer->MyShowPicture(picture(QStringLiteral("p.png"), original, "png"));
 
     sendMouse(pane, QEvent::MouseButtonPress, {50, 40}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(pane->picture(), original);  // an empty band draws nothing
+    EXPECT_EQ(pane->picture(), original); // an empty band draws nothing
     sendMouse(pane, QEvent::MouseMove, {30, 30}, Qt::NoButton, Qt::LeftButton);
     QImage banded = original;
     DrawFocusRect(banded, QRect(30, 30, 20, 10));
@@ -227,7 +228,8 @@ TEST_F(PicturePane, DragCopiesTheNormalisedRectangleAndLeavesNoTrace)
 
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     leftDrag(pane, {10, 20}, {50, 40});
-    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), original.copy(10, 20, 40, 20));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              original.copy(10, 20, 40, 20));
     EXPECT_EQ(pane->picture(), original);
 }
 
@@ -275,7 +277,8 @@ TEST_F(PicturePane, ButtonsClicksAndEmptyPane)
     sendMouse(pane, QEvent::MouseMove, {40, 30}, Qt::NoButton, Qt::LeftButton);
     sendMouse(pane, QEvent::MouseButtonPress, {40, 30}, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
     sendMouse(pane, QEvent::MouseButtonRelease, {40, 30}, Qt::RightButton, Qt::LeftButton);
-    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), original.copy(10, 10, 30, 20));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              original.copy(10, 10, 30, 20));
     EXPECT_EQ(status->currentMessage(), SavedText);
     // The left release that follows belongs to no selection.
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -290,11 +293,13 @@ TEST_F(PicturePane, ScrolledLargePictureSelectsInPicturePixels)
     viewer->show();
     viewer->MyShowPicture(picture(QStringLiteral("big.png"), original, "png"));
     auto* dap = viewer->findChild<QScrollArea*>(QStringLiteral("dap"));
-    ASSERT_TRUE(waitFor([&] { return dap->horizontalScrollBar()->maximum() > 0 && dap->verticalScrollBar()->maximum() > 0; }));
+    ASSERT_TRUE(
+        waitFor([&] { return dap->horizontalScrollBar()->maximum() > 0 && dap->verticalScrollBar()->maximum() > 0; }));
     dap->horizontalScrollBar()->setValue(700);
     dap->verticalScrollBar()->setValue(600);
     leftDrag(pane, {800, 700}, {900, 760});
-    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), original.copy(800, 700, 100, 60));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              original.copy(800, 700, 100, 60));
 }
 
 TEST_F(PicturePane, StatusTextClearsTwoSecondsAfterTheFirstCopy)
@@ -308,7 +313,7 @@ TEST_F(PicturePane, StatusTextClearsTwoSecondsAfterTheFirstCopy)
     waitFor([] { return false; }, 1000);
     leftDrag(pane, {20, 20}, {40, 40});
     EXPECT_EQ(status->currentMessage(), SavedText);
-    EXPECT_LT(timer->remainingTime(), 1100);  // not started anew by the second copy
+    EXPECT_LT(timer->remainingTime(), 1100); // not started anew by the second copy
     ASSERT_TRUE(waitFor([&] { return status->currentMessage().isEmpty(); }, 5000));
     EXPECT_GE(clock.elapsed(), 1900);
     EXPECT_LT(clock.elapsed(), 2700);
@@ -352,7 +357,8 @@ TEST_F(PicturePane, EscapeNeverClosesTheWindowAndCancelsABand)
 
     // The next drag works as before.
     leftDrag(pane, {10, 10}, {30, 20});
-    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), original.copy(10, 10, 20, 10));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              original.copy(10, 10, 20, 10));
 }
 
 TEST_F(PicturePane, AClickDecodesAwayFromTheWindowUnderTheBusyPointer)
@@ -390,7 +396,7 @@ TEST_F(PicturePane, AClickDecodesAwayFromTheWindowUnderTheBusyPointer)
     viewer->ImgClick(thumbnailOf(QStringLiteral("third.png")));
     ASSERT_TRUE(waitFor([&] { return shown.count() == 2; }));
     EXPECT_EQ(pane->picture(), third);
-    QThreadPool::globalInstance()->waitForDone();  // the superseded decode has ended too
+    QThreadPool::globalInstance()->waitForDone(); // the superseded decode has ended too
     QCoreApplication::processEvents();
     EXPECT_EQ(shown.count(), 2);
     EXPECT_EQ(pane->picture(), third);

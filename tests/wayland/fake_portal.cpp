@@ -8,8 +8,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QObject>
 #include <QTimer>
 #include <QVariantMap>
@@ -38,8 +38,8 @@ public slots:
         std::fflush(stdout);
         if (answer_) {
             QTimer::singleShot(20, this, [path] {
-                QDBusMessage response = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
-                                                                   QStringLiteral("Response"));
+                QDBusMessage response = QDBusMessage::createSignal(
+                    path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
                 response << 2u << QVariantMap();
                 QDBusConnection::sessionBus().send(response);
             });

@@ -6,15 +6,9 @@
 
 namespace kel::app {
 
-void QtPreviewWindow::setPicture(const CaptureBitmap& picture)
-{
-    window_.setPicture(viewOf(picture));
-}
+void QtPreviewWindow::setPicture(const CaptureBitmap& picture) { window_.setPicture(viewOf(picture)); }
 
-void QtPreviewWindow::setSavePath(const std::string& path)
-{
-    window_.setSaveFilePath(QString::fromStdString(path));
-}
+void QtPreviewWindow::setSavePath(const std::string& path) { window_.setSaveFilePath(QString::fromStdString(path)); }
 
 void QtPreviewWindow::showOnTop()
 {
@@ -24,9 +18,6 @@ void QtPreviewWindow::showOnTop()
     setTopMost(window_);
 }
 
-void QtPreviewWindow::hide()
-{
-    window_.hide();
-}
+void QtPreviewWindow::hide() { window_.hide(); }
 
 } // namespace kel::app

@@ -12,24 +12,22 @@ namespace kel::app {
 
 QtPrinter::QtPrinter(QPrinter& printer) : printer_(printer) {}
 
-QtPrinter::~QtPrinter()
-{
-    abort();
-}
+QtPrinter::~QtPrinter() { abort(); }
 
 void QtPrinter::requirePrinter()
 {
     if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())
         return; // deliberately printing into a file
-    if (printer_.outputFormat() == QPrinter::NativeFormat && !printer_.printerName().isEmpty()
-        && !QPrinterInfo::printerInfo(printer_.printerName()).isNull())
+    if (printer_.outputFormat() == QPrinter::NativeFormat && !printer_.printerName().isEmpty() &&
+        !QPrinterInfo::printerInfo(printer_.printerName()).isNull())
         return;
     // With no printer at all QPrinter silently becomes a PDF writer without a file; a printer
     // installed since then, or a chosen one that went away, is replaced by the current default.
-    const QPrinterInfo fallback = QPrinterInfo::defaultPrinter().isNull()
-        ? (QPrinterInfo::availablePrinters().isEmpty() ? QPrinterInfo()
-                                                       : QPrinterInfo::availablePrinters().constFirst())
-        : QPrinterInfo::defaultPrinter();
+    const QPrinterInfo fallback =
+        QPrinterInfo::defaultPrinter().isNull()
+            ? (QPrinterInfo::availablePrinters().isEmpty() ? QPrinterInfo()
+                                                           : QPrinterInfo::availablePrinters().constFirst())
+            : QPrinterInfo::defaultPrinter();
     if (fallback.isNull())
         throw std::runtime_error("No printer is installed.");
     printer_.setOutputFormat(QPrinter::NativeFormat);
@@ -47,8 +45,8 @@ void QtPrinter::setPaperA4()
 {
     requirePrinter();
     if (!printer_.setPageSize(QPageSize(QPageSize::A4)))
-        throw std::runtime_error("The printer \"" + printer_.printerName().toStdString()
-                                 + "\" does not take A4 paper.");
+        throw std::runtime_error("The printer \"" + printer_.printerName().toStdString() +
+                                 "\" does not take A4 paper.");
 }
 
 PrinterMetrics QtPrinter::metrics()
@@ -66,10 +64,7 @@ PrinterMetrics QtPrinter::metrics()
     return m;
 }
 
-void QtPrinter::setTitle(const std::string& title)
-{
-    printer_.setDocName(QString::fromStdString(title));
-}
+void QtPrinter::setTitle(const std::string& title) { printer_.setDocName(QString::fromStdString(title)); }
 
 void QtPrinter::beginDoc()
 {
@@ -77,14 +72,11 @@ void QtPrinter::beginDoc()
         throw std::runtime_error("A print job is already in progress.");
     requirePrinter();
     if (!painter_.begin(&printer_))
-        throw std::runtime_error("The printer \"" + printer_.printerName().toStdString()
-                                 + "\" could not start the print job.");
+        throw std::runtime_error("The printer \"" + printer_.printerName().toStdString() +
+                                 "\" could not start the print job.");
 }
 
-bool QtPrinter::printing()
-{
-    return painter_.isActive() && printer_.printerState() == QPrinter::Active;
-}
+bool QtPrinter::printing() { return painter_.isActive() && printer_.printerState() == QPrinter::Active; }
 
 void QtPrinter::drawImage(const CaptureBitmap& picture, const PrintRect& dest)
 {

@@ -12,10 +12,10 @@ class MenuActions final : public QObject {
 public:
     explicit MenuActions(QObject* parent = nullptr);
 
-    QAction* MN_Set;      // show the settings window
-    QAction* MN_Open;     // open the save folder
-    QAction* MN_Preview;  // open the image viewer on the save folder
-    QAction* MN_Exit;     // end the program
+    QAction* MN_Set;     // show the settings window
+    QAction* MN_Open;    // open the save folder
+    QAction* MN_Preview; // open the image viewer on the save folder
+    QAction* MN_Exit;    // end the program
 };
 
 } // namespace kel::app

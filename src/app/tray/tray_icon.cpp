@@ -10,9 +10,9 @@
 namespace kel::app {
 
 TrayIcon::TrayIcon(const QIcon& icon, const MenuActions& actions, QObject* parent)
-    : QObject(parent)
-    , menu_(std::make_unique<QMenu>())
-    , icon_(icon)
+    : QObject(parent),
+      menu_(std::make_unique<QMenu>()),
+      icon_(icon)
 {
     menu_->setObjectName(QStringLiteral("PopupMenu1"));
     for (QAction* action : {actions.MN_Set, actions.MN_Open, actions.MN_Preview, actions.MN_Exit}) {
@@ -34,10 +34,7 @@ TrayIcon::TrayIcon(const QIcon& icon, const MenuActions& actions, QObject* paren
 
 TrayIcon::~TrayIcon() = default;
 
-void TrayIcon::MakeTrayIcon()
-{
-    icon_.show();
-}
+void TrayIcon::MakeTrayIcon() { icon_.show(); }
 
 void TrayIcon::remove()
 {
@@ -53,10 +50,7 @@ void TrayIcon::TaskTrayEvent(QSystemTrayIcon::ActivationReason reason)
     menu_->popup(QCursor::pos());
 }
 
-void TrayIcon::setToolTip(const QString& text)
-{
-    icon_.setToolTip(text);
-}
+void TrayIcon::setToolTip(const QString& text) { icon_.setToolTip(text); }
 
 void TrayIcon::notify(const QString& message)
 {

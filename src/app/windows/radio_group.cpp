@@ -8,8 +8,8 @@
 namespace kel::app {
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
-    : QGroupBox(caption, parent)
-    , group_(new QButtonGroup(this))
+    : QGroupBox(caption, parent),
+      group_(new QButtonGroup(this))
 {
     int id = 0;
     for (const QString& text : items) {

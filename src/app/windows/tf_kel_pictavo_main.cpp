@@ -81,16 +81,15 @@ T* named(T* widget, const char* name)
 } // namespace
 
 TF_KelPictavoMain::TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& bindings, KeyGrabber& grabber,
-                                     std::string IniFolder,
-                                     std::string SaveFolder, const MenuActions& actions, QPrinter& printer,
-                                     QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , settings_(settings)
-    , bindings_(bindings)
-    , grabber_(grabber)
-    , IniFolder_(std::move(IniFolder))
-    , SaveFolder_(std::move(SaveFolder))
-    , printer_(printer)
+                                     std::string IniFolder, std::string SaveFolder, const MenuActions& actions,
+                                     QPrinter& printer, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      settings_(settings),
+      bindings_(bindings),
+      grabber_(grabber),
+      IniFolder_(std::move(IniFolder)),
+      SaveFolder_(std::move(SaveFolder)),
+      printer_(printer)
 {
     setObjectName(QStringLiteral("F_KelPictavoMain"));
     setAttribute(Qt::WA_StyledBackground);
@@ -104,19 +103,23 @@ TF_KelPictavoMain::TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& 
     Bevel1->setGeometry(8, 8, 457, 349);
 
     RG_all = named(radioGroup(QStringLiteral("デスクトップ画面全体印刷キー(&A)"), captions(DesktopHotKeyChoices),
-                              {24, 30, 217, 115}, this), "RG_all");
+                              {24, 30, 217, 115}, this),
+                   "RG_all");
     RG_W = named(radioGroup(QStringLiteral("アクティブウィンドウ印刷キー(&W)"), captions(WindowHotKeyChoices),
-                            {247, 31, 210, 115}, this), "RG_W");
+                            {247, 31, 210, 115}, this),
+                 "RG_W");
     C_reverse = named(checkBox(QStringLiteral("色を反転(&R)"), {24, 152, 225, 17}, this), "C_reverse");
     C_reverse->setStatusTip(QStringLiteral("印刷時の色を反転します"));
     C_clip = named(checkBox(QStringLiteral("クリップボードに入れない(&C)"), {24, 175, 225, 17}, this), "C_clip");
     C_Half = named(checkBox(QStringLiteral("半分のサイズで印刷(&H)"), {24, 198, 225, 17}, this), "C_Half");
     RG_PintFile = named(radioGroup(QStringLiteral("印刷かファイル保存か(&K)"),
                                    {QStringLiteral("印刷する。"), QStringLiteral("ファイルに保存する。")},
-                                   {23, 221, 218, 76}, this), "RG_PintFile");
+                                   {23, 221, 218, 76}, this),
+                        "RG_PintFile");
     RG_FileKind = named(radioGroup(QStringLiteral("ファイルの種類(&K)"),
                                    {QStringLiteral(".jpg"), QStringLiteral(".bmp"), QStringLiteral(".pdf")},
-                                   {247, 221, 210, 76}, this), "RG_FileKind");
+                                   {247, 221, 210, 76}, this),
+                        "RG_FileKind");
     Label1 = named(label(QStringLiteral("ファイルの保存先："), {24, 311}, this), "Label1");
     B_OpenFolder = named(button(QStringLiteral("保存先フォルダを開く"), {125, 303, 149, 26}, this), "B_OpenFolder");
     B_Preview = named(button(QStringLiteral("画像ﾋﾞｭｱｰで保存先を見る"), {280, 303, 177, 26}, this), "B_Preview");
@@ -130,9 +133,9 @@ TF_KelPictavoMain::TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& 
 
     // Each row of the settings table to its control; loading, OK and Cancel go through the table.
     const std::pair<std::string_view, QWidget*> controls[] = {
-        {"sall", RG_all},     {"sw", RG_W},
-        {"sreverse", C_reverse}, {"sclip", C_clip}, {"shalf", C_Half},
-        {"printfile", RG_PintFile}, {"filekind", RG_FileKind},
+        {"sall", RG_all},          {"sw", RG_W},      {"sreverse", C_reverse},
+        {"sclip", C_clip},         {"shalf", C_Half}, {"printfile", RG_PintFile},
+        {"filekind", RG_FileKind},
     };
     for (const SettingDecl& decl : SettingsTable) {
         const auto* control = std::ranges::find(controls, decl.key, &std::pair<std::string_view, QWidget*>::first);

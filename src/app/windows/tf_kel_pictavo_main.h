@@ -36,8 +36,7 @@ public:
     // B_OpenFolder and B_Preview run the shared menu commands; B_SetupPrinter changes `printer`
     // for the run.
     TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& bindings, KeyGrabber& grabber, std::string IniFolder,
-                      std::string SaveFolder, const MenuActions& actions, QPrinter& printer,
-                      QWidget* parent = nullptr);
+                      std::string SaveFolder, const MenuActions& actions, QPrinter& printer, QWidget* parent = nullptr);
 
     // Settings to controls.
     void unsetfunckeys();

@@ -11,10 +11,10 @@
 namespace kel::app {
 
 TF_Pre::TF_Pre(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , Label1(new QLabel(QStringLiteral("印刷 又は 画像ファイル保存プレビュー"), this))
-    , Image1(new QLabel(this))
-    , L_SaveFilePath(new QLabel(this))
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      Label1(new QLabel(QStringLiteral("印刷 又は 画像ファイル保存プレビュー"), this)),
+      Image1(new QLabel(this)),
+      L_SaveFilePath(new QLabel(this))
 {
     setObjectName(QStringLiteral("F_Pre"));
     setWindowTitle(QStringLiteral("Kel Pictavo2"));
@@ -70,9 +70,6 @@ void TF_Pre::setSaveFilePath(const QString& path)
     L_SaveFilePath->setToolTip(path);
 }
 
-void TF_Pre::centreOnScreen()
-{
-    centreOnScreenUnderPointer(*this);
-}
+void TF_Pre::centreOnScreen() { centreOnScreenUnderPointer(*this); }
 
 } // namespace kel::app

@@ -17,10 +17,7 @@ inline std::uint32_t load32(const std::uint8_t* p) noexcept
     return v;
 }
 
-inline void store32(std::uint8_t* p, std::uint32_t v) noexcept
-{
-    std::memcpy(p, &v, sizeof v);
-}
+inline void store32(std::uint8_t* p, std::uint32_t v) noexcept { std::memcpy(p, &v, sizeof v); }
 
 // Packs `count` BGRX pixels into BGR triplets; `flip` is 0 for a plain copy and all ones to invert
 // (255 - v == ~v for a byte). Four pixels become three 32-bit stores.

@@ -57,7 +57,8 @@ void CaptureBitmap::fillWhite(int x, int y, int width, int height) noexcept
     const auto top = std::clamp<long long>(y, 0, height_);
     const auto bottom = std::clamp<long long>(static_cast<long long>(y) + std::max(height, 0), top, height_);
     for (long long row = top; row < bottom; ++row)
-        std::memset(pixels_.data() + static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(left) * BytesPerPixel,
+        std::memset(pixels_.data() + static_cast<std::size_t>(row) * stride_ +
+                        static_cast<std::size_t>(left) * BytesPerPixel,
                     0xFF, static_cast<std::size_t>(right - left) * BytesPerPixel);
 }
 

@@ -55,7 +55,8 @@ private:
         };
         UninitializedAllocator() = default;
         template <class U>
-        UninitializedAllocator(const UninitializedAllocator<U>& /*other*/) noexcept {} // NOLINT(google-explicit-constructor)
+        UninitializedAllocator(const UninitializedAllocator<U>& /*other*/) noexcept
+        {} // NOLINT(google-explicit-constructor)
         template <class U>
         void construct(U* place) noexcept
         {

@@ -10,14 +10,10 @@ namespace kel {
 std::optional<std::string_view> captureFileExtension(FileKind filekind) noexcept
 {
     switch (filekind) {
-    case FileKind::Jpeg:
-        return ".jpg";
-    case FileKind::Bmp:
-        return ".bmp";
-    case FileKind::Pdf:
-        return ".pdf";
-    case FileKind::None:
-        break;
+    case FileKind::Jpeg: return ".jpg";
+    case FileKind::Bmp: return ".bmp";
+    case FileKind::Pdf: return ".pdf";
+    case FileKind::None: break;
     }
     return std::nullopt; // None, or a value the settings file held that names no kind
 }

@@ -45,8 +45,7 @@ CaptureRequest::CaptureRequest(ScreenSource& screen, Clipboard& clipboard, Previ
       pdf_(pdf),
       settings_(settings),
       saveFolder_(std::move(saveFolder))
-{
-}
+{}
 
 CaptureRequest::~CaptureRequest() = default;
 
@@ -104,15 +103,9 @@ CaptureOutcome CaptureRequest::saveToFile(const CaptureBitmap& picture, FileKind
     previewShown_ = true;
     preview_.showOnTop();
     switch (filekind) {
-    case FileKind::Jpeg:
-        saveJpegFile(picture, wanted);
-        break;
-    case FileKind::Bmp:
-        saveBmpFile(picture, wanted);
-        break;
-    case FileKind::Pdf:
-        savePdfFile(picture, wanted, pdf_);
-        break;
+    case FileKind::Jpeg: saveJpegFile(picture, wanted); break;
+    case FileKind::Bmp: saveBmpFile(picture, wanted); break;
+    case FileKind::Pdf: savePdfFile(picture, wanted, pdf_); break;
     case FileKind::None: // has no extension: ended above
         break;
     }

@@ -15,12 +15,12 @@ class Printer;
 
 // How a request ended when it did not fail (a failure is an exception).
 enum class CaptureOutcome {
-    Done,        // printed, or saved to a file
-    Dropped,     // another request was running: dropped, not queued
-    Ignored,     // not a capture id
-    NoScreen,    // the screen cannot be read
-    NoWindow,    // no active window, or one without area
-    NoFileKind,  // saving was chosen with no known file kind
+    Done,       // printed, or saved to a file
+    Dropped,    // another request was running: dropped, not queued
+    Ignored,    // not a capture id
+    NoScreen,   // the screen cannot be read
+    NoWindow,   // no active window, or one without area
+    NoFileKind, // saving was chosen with no known file kind
 };
 
 class CaptureRequest {

@@ -13,9 +13,6 @@ LocalDateTime SystemClock::now()
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-void SystemClock::sleep(std::chrono::milliseconds duration)
-{
-    std::this_thread::sleep_for(duration);
-}
+void SystemClock::sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
 } // namespace kel

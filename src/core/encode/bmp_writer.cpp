@@ -24,7 +24,8 @@ void put32(std::uint8_t* p, std::uint32_t v)
 
 std::array<std::uint8_t, BmpHeaderSize> bmpHeader(const CaptureBitmap& picture)
 {
-    const std::uint64_t imageSize = static_cast<std::uint64_t>(picture.stride()) * static_cast<std::uint64_t>(picture.height());
+    const std::uint64_t imageSize =
+        static_cast<std::uint64_t>(picture.stride()) * static_cast<std::uint64_t>(picture.height());
     if (imageSize + BmpHeaderSize > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("picture too large for a BMP file");
 
@@ -34,9 +35,9 @@ std::array<std::uint8_t, BmpHeaderSize> bmpHeader(const CaptureBitmap& picture)
     p[0] = 'B';
     p[1] = 'M';
     put32(p + 2, static_cast<std::uint32_t>(imageSize + BmpHeaderSize)); // bfSize
-    put32(p + 10, BmpHeaderSize);                                          // bfOffBits
+    put32(p + 10, BmpHeaderSize);                                        // bfOffBits
     // BITMAPINFOHEADER; resolution fields stay 0 (unspecified), as screen captures have none.
-    put32(p + 14, 40);                                            // biSize
+    put32(p + 14, 40);                                           // biSize
     put32(p + 18, static_cast<std::uint32_t>(picture.width()));  // biWidth
     put32(p + 22, static_cast<std::uint32_t>(picture.height())); // biHeight > 0: bottom-up
     put16(p + 26, 1);                                            // biPlanes

@@ -6,10 +6,7 @@
 
 namespace kel {
 
-AtomicPdfOutput::AtomicPdfOutput(AtomicFile& file) : file_(file)
-{
-    pending_.reserve(kGatherLimit);
-}
+AtomicPdfOutput::AtomicPdfOutput(AtomicFile& file) : file_(file) { pending_.reserve(kGatherLimit); }
 
 void AtomicPdfOutput::WriteBuffer(const void* data, std::size_t size)
 {

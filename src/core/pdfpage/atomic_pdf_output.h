@@ -24,7 +24,7 @@ public:
     void Flush();
 
 private:
-    static constexpr std::size_t kGatherLimit = 64 * 1024;
+    static constexpr std::size_t kGatherLimit = std::size_t{64} * 1024;
 
     AtomicFile& file_;
     std::vector<std::uint8_t> pending_;

@@ -1,8 +1,8 @@
 #include "pdfpage/pdf_page_composer.h"
 
 #include "document/pdf_doc.h"
-#include "io/atomic_file.h"
 #include "images/jpeg_picture.h"
+#include "io/atomic_file.h"
 #include "pdfpage/atomic_pdf_output.h"
 #include "pdfpage/pdf_image_box.h"
 #include "report/f_pdf.h"
@@ -25,8 +25,7 @@ PdfPageComposer::PdfPageComposer(pdf::TPdfClock clock, pdf::TPRRandomSource rand
 
 PdfPageComposer::~PdfPageComposer() = default;
 
-void PdfPageComposer::compose(int width, int height, std::span<const std::uint8_t> jpegBytes,
-                              const std::string& path)
+void PdfPageComposer::compose(int width, int height, std::span<const std::uint8_t> jpegBytes, const std::string& path)
 {
     compose(width, height, std::vector<std::uint8_t>(jpegBytes.begin(), jpegBytes.end()), path);
 }
@@ -41,8 +40,7 @@ std::filesystem::path PdfPageComposer::composeUnderFreeName(int width, int heigh
                                                             std::span<const std::uint8_t> jpegBytes,
                                                             const std::filesystem::path& wanted)
 {
-    return composeUnderFreeName(width, height, std::vector<std::uint8_t>(jpegBytes.begin(), jpegBytes.end()),
-                                wanted);
+    return composeUnderFreeName(width, height, std::vector<std::uint8_t>(jpegBytes.begin(), jpegBytes.end()), wanted);
 }
 
 std::filesystem::path PdfPageComposer::composeUnderFreeName(int width, int height,

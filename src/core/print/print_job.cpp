@@ -42,10 +42,7 @@ void runJob(Printer& printer, Clock& clock, const CaptureBitmap& picture, const 
 
 } // namespace
 
-std::string printJobTitle(const std::string& stamp)
-{
-    return "Pictavo" + stamp;
-}
+std::string printJobTitle(const std::string& stamp) { return "Pictavo" + stamp; }
 
 void printCapture(Printer& printer, PreviewWindow& preview, Clock& clock, const CaptureBitmap& picture,
                   const std::string& stamp, const CaptureSettings& settings)

@@ -27,8 +27,8 @@ public:
 
 private:
     struct SectionRange {
-        std::size_t header;     // index of the "[name]" line
-        std::size_t end;        // one past the section's last line
+        std::size_t header; // index of the "[name]" line
+        std::size_t end;    // one past the section's last line
     };
     std::optional<SectionRange> findSection(std::string_view section) const;
     std::optional<std::size_t> findKey(const SectionRange& range, std::string_view key) const;

@@ -48,10 +48,7 @@ std::optional<CaptureSettings> readSettings(const std::string& iniFolder, const 
 
 } // namespace
 
-std::string iniFilePath(const std::string& iniFolder)
-{
-    return iniFolder + std::string(IniFileName);
-}
+std::string iniFilePath(const std::string& iniFolder) { return iniFolder + std::string(IniFileName); }
 
 void loadini(CaptureSettings& settings, const std::string& iniFolder) noexcept
 {

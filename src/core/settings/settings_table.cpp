@@ -11,7 +11,7 @@ using FieldType = std::remove_cvref_t<decltype(std::declval<CaptureSettings&>().
 
 } // namespace
 
-int settingValue(const CaptureSettings& settings, const SettingDecl& decl) noexcept
+int settingValue(const CaptureSettings& settings, const SettingDecl& decl)
 {
     return std::visit(
         [&settings](auto field) {
@@ -23,7 +23,7 @@ int settingValue(const CaptureSettings& settings, const SettingDecl& decl) noexc
         decl.field);
 }
 
-void setSettingValue(CaptureSettings& settings, const SettingDecl& decl, int value) noexcept
+void setSettingValue(CaptureSettings& settings, const SettingDecl& decl, int value)
 {
     std::visit(
         [&settings, value](auto field) {

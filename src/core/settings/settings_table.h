@@ -30,8 +30,8 @@ inline constexpr std::array<SettingDecl, 7> SettingsTable{{
 }};
 
 // The field's value as stored (a Boolean gives 1 or 0).
-int settingValue(const CaptureSettings& settings, const SettingDecl& decl) noexcept;
+int settingValue(const CaptureSettings& settings, const SettingDecl& decl);
 // Stores an integer into the field (a Boolean becomes true for any value but 0).
-void setSettingValue(CaptureSettings& settings, const SettingDecl& decl, int value) noexcept;
+void setSettingValue(CaptureSettings& settings, const SettingDecl& decl, int value);
 
 } // namespace kel

@@ -6,9 +6,10 @@
 namespace kel::dnd {
 
 TEnumFormatEtc::TEnumFormatEtc(std::shared_ptr<const FormatList> formatList, std::int32_t index)
-    : FFormatList(std::move(formatList)), FFormatCount(static_cast<std::int32_t>(FFormatList->size())), FIndex(index)
-{
-}
+    : FFormatList(std::move(formatList)),
+      FFormatCount(static_cast<std::int32_t>(FFormatList->size())),
+      FIndex(index)
+{}
 
 HResult TEnumFormatEtc::Next(std::span<FormatEtc> rgelt, std::uint32_t* pceltFetched)
 {
@@ -48,8 +49,7 @@ HResult TEnumFormatEtc::Clone(std::shared_ptr<IEnumFormatEtc>& enumOut)
 
 TDataObject::TDataObject(std::span<const FormatEtc> formatList)
     : FFormatList(std::make_shared<const FormatList>(formatList.begin(), formatList.end()))
-{
-}
+{}
 
 HResult TDataObject::GetData(const FormatEtc& formatEtcIn, StgMedium& medium)
 {
@@ -109,10 +109,7 @@ HResult TDataObject::DAdvise(const FormatEtc& /*formatEtc*/, std::uint32_t /*adv
     return OLE_E_ADVISENOTSUPPORTED;
 }
 
-HResult TDataObject::DUnadvise(std::uint32_t /*connection*/)
-{
-    return OLE_E_ADVISENOTSUPPORTED;
-}
+HResult TDataObject::DUnadvise(std::uint32_t /*connection*/) { return OLE_E_ADVISENOTSUPPORTED; }
 
 HResult TDataObject::EnumDAdvise(std::shared_ptr<void>* enumOut)
 {

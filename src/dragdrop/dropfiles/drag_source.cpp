@@ -31,21 +31,14 @@ bool DragGesture::MouseMove(DragPoint at, bool hasFileName) const noexcept
     return dx >= DragThreshold || dy >= DragThreshold;
 }
 
-void DragGesture::MouseUp() noexcept
-{
-    FDragFlag = false;
-}
+void DragGesture::MouseUp() noexcept { FDragFlag = false; }
 
 HResult DragGesture::QueryContinueDrag(bool escapePressed, std::uint32_t keyState)
 {
     switch (DecideContinueDrag(escapePressed, keyState)) {
-    case DragDecision::Cancel:
-        FDragFlag = false;
-        return DRAGDROP_S_CANCEL;
-    case DragDecision::Continue:
-        return S_OK;
-    case DragDecision::Drop:
-        break;
+    case DragDecision::Cancel: FDragFlag = false; return DRAGDROP_S_CANCEL;
+    case DragDecision::Continue: return S_OK;
+    case DragDecision::Drop: break;
     }
     if (FBeforeDrop)
         FBeforeDrop();
@@ -53,9 +46,6 @@ HResult DragGesture::QueryContinueDrag(bool escapePressed, std::uint32_t keyStat
     return DRAGDROP_S_DROP;
 }
 
-HResult DragGesture::GiveFeedback(std::uint32_t /*effect*/)
-{
-    return DRAGDROP_S_USEDEFAULTCURSORS;
-}
+HResult DragGesture::GiveFeedback(std::uint32_t /*effect*/) { return DRAGDROP_S_USEDEFAULTCURSORS; }
 
 } // namespace kel::dnd

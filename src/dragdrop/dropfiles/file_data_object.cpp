@@ -29,11 +29,11 @@ void WriteDropFiles(const std::vector<std::u16string>& paths, std::vector<std::u
 {
     if (block.size() < DropFilesSize(paths))
         throw std::invalid_argument("WriteDropFiles --block too small.");
-    PutU32(block, 0, static_cast<std::uint32_t>(HeaderSize));  // pFiles
-    PutU32(block, 4, 2);                                       // pt.x
-    PutU32(block, 8, 2);                                       // pt.y
-    PutU32(block, 12, 0);                                      // fNC
-    PutU32(block, 16, 0xFFFFFFFFu);                            // fWide: names are UTF-16
+    PutU32(block, 0, static_cast<std::uint32_t>(HeaderSize)); // pFiles
+    PutU32(block, 4, 2);                                      // pt.x
+    PutU32(block, 8, 2);                                      // pt.y
+    PutU32(block, 12, 0);                                     // fNC
+    PutU32(block, 16, 0xFFFFFFFFu);                           // fWide: names are UTF-16
     std::size_t at = HeaderSize;
     for (const auto& path : paths) {
         for (const char16_t unit : path) {
@@ -41,7 +41,7 @@ void WriteDropFiles(const std::vector<std::u16string>& paths, std::vector<std::u
             block[at + 1] = static_cast<std::uint8_t>(unit >> 8);
             at += 2;
         }
-        at += 2;  // the path's terminator, already zero
+        at += 2; // the path's terminator, already zero
     }
     // The list's closing zero is already there from the zero fill.
 }
@@ -53,19 +53,16 @@ std::vector<std::uint8_t> BuildDropFiles(const std::vector<std::u16string>& path
     return block;
 }
 
-FormatEtc FileDropFormat() noexcept
-{
-    return FormatEtc{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-}
+FormatEtc FileDropFormat() noexcept { return FormatEtc{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
 namespace {
 const FormatEtc FileDropFormats[] = {FileDropFormat()};
 } // namespace
 
 TFileDataObject::TFileDataObject(std::vector<std::u16string> dropFiles)
-    : TDataObject(FileDropFormats), FDropFiles(std::move(dropFiles))
-{
-}
+    : TDataObject(FileDropFormats),
+      FDropFiles(std::move(dropFiles))
+{}
 
 HResult TFileDataObject::RenderData(const FormatEtc& /*formatEtc*/, StgMedium& medium, bool forGetData)
 {

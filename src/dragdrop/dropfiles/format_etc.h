@@ -41,7 +41,7 @@ struct FormatEtc {
 // no release object is needed (pUnkForRelease stays null).
 struct StgMedium {
     std::uint32_t tymed = TYMED_NULL;
-    std::vector<std::uint8_t> hGlobal;  // empty: no block
+    std::vector<std::uint8_t> hGlobal; // empty: no block
     std::shared_ptr<void> pUnkForRelease;
 };
 

@@ -70,8 +70,7 @@ bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 // Makes a rename into `folder` durable. Best effort: the file is in place by then either way.
 void syncFolder(const std::filesystem::path& folder) noexcept
 {
-    const FileDescriptor handle(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor handle(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (handle.isOpen())
         (void)::fsync(handle.get());
 }
@@ -102,9 +101,9 @@ void takeOverAttributes(int fd, const std::filesystem::path& destination)
 } // namespace
 
 AtomicFile::AtomicFile(std::filesystem::path destination)
-    : destination_(std::move(destination)), file_(createTemporary(destination_, temporary_))
-{
-}
+    : destination_(std::move(destination)),
+      file_(createTemporary(destination_, temporary_))
+{}
 
 AtomicFile::~AtomicFile()
 {

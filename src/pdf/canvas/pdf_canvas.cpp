@@ -186,8 +186,8 @@ void TPdfCanvas::DrawXObject(std::u16string_view name, float x, float y, float w
     GRestore();
 }
 
-void TPdfCanvas::DrawXObjectEx(std::u16string_view name, float x, float y, float width, float height,
-                               float clipX, float clipY, float clipWidth, float clipHeight)
+void TPdfCanvas::DrawXObjectEx(std::u16string_view name, float x, float y, float width, float height, float clipX,
+                               float clipY, float clipWidth, float clipHeight)
 {
     AddXObjectResource(name, "DrawXObjectEx");
     GSave();
@@ -259,10 +259,7 @@ void TPdfCanvas::CurveToC(float x1, float y1, float x2, float y2, float x3, floa
 void TPdfCanvas::CurveToV(float x2, float y2, float x3, float y3) { WriteOperator({x2, y2, x3, y3}, u"v"); }
 void TPdfCanvas::CurveToY(float x1, float y1, float x3, float y3) { WriteOperator({x1, y1, x3, y3}, u"y"); }
 
-void TPdfCanvas::Rectangle(float x, float y, float width, float height)
-{
-    WriteOperator({x, y, width, height}, u"re");
-}
+void TPdfCanvas::Rectangle(float x, float y, float width, float height) { WriteOperator({x, y, width, height}, u"re"); }
 
 void TPdfCanvas::Closepath() { WriteString(u"h\n"); }
 void TPdfCanvas::NewPath() { WriteString(u"n\n"); }
@@ -339,15 +336,9 @@ std::u16string ShownOperand(const TPdfFont* font, std::u16string_view text)
 
 } // namespace
 
-void TPdfCanvas::ShowText(std::u16string_view text)
-{
-    WriteString(ShownOperand(FAttr.Font(), text) + u" Tj\n");
-}
+void TPdfCanvas::ShowText(std::u16string_view text) { WriteString(ShownOperand(FAttr.Font(), text) + u" Tj\n"); }
 
-void TPdfCanvas::ShowTextNextLine(std::u16string_view text)
-{
-    WriteString(ShownOperand(FAttr.Font(), text) + u" '\n");
-}
+void TPdfCanvas::ShowTextNextLine(std::u16string_view text) { WriteString(ShownOperand(FAttr.Font(), text) + u" '\n"); }
 
 void TPdfCanvas::ExecuteXObject(std::u16string_view xObjectName)
 {
@@ -356,10 +347,7 @@ void TPdfCanvas::ExecuteXObject(std::u16string_view xObjectName)
 
 namespace {
 
-float Component(TPdfColor color, int shift)
-{
-    return static_cast<float>((color >> shift) & 0xFFU) / 255.0F;
-}
+float Component(TPdfColor color, int shift) { return static_cast<float>((color >> shift) & 0xFFU) / 255.0F; }
 
 } // namespace
 

@@ -8,10 +8,7 @@ namespace kel::pdf {
 namespace {
 
 // Written so that NaN fails every range.
-bool InRange(double value, double low, double high)
-{
-    return value >= low && value <= high;
-}
+bool InRange(double value, double low, double high) { return value >= low && value <= high; }
 
 } // namespace
 
@@ -62,10 +59,7 @@ float TPdfCanvasAttribute::CharAdvance(std::u16string_view text, int pos) const
     return (glyph + FCharSpace + word) * static_cast<float>(FHorizontalScaling) / 100.0F;
 }
 
-float TPdfCanvasAttribute::TextWidth(std::u16string_view text) const
-{
-    return AddTextWidth(0, text);
-}
+float TPdfCanvasAttribute::TextWidth(std::u16string_view text) const { return AddTextWidth(0, text); }
 
 float TPdfCanvasAttribute::AddTextWidth(float width, std::u16string_view text) const
 {

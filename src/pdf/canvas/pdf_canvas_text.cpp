@@ -33,7 +33,7 @@ std::u16string TPdfCanvas::GetNextWord(std::u16string_view text, std::size_t& in
     }
     const char16_t first = text[index];
     if (first == u'\r') {
-        index += index + 1 < text.size() && text[index + 1] == u'\n' ? 2 : 1;
+        index += index + 1 < text.size() && text[index + 1] == u'\n' ? std::size_t{2} : std::size_t{1};
     } else if (first == u'\n' || IsWide(first)) {
         // Text without spaces (Japanese) may break after any character.
         index += 1;
@@ -101,7 +101,8 @@ void TPdfCanvas::MultilineTextRect(const TPdfRect& rect, std::u16string_view tex
                 flush();
                 continue;
             }
-            const auto fitting = std::min(static_cast<std::size_t>(std::max(1, MeasureText(piece, width))), piece.size());
+            const auto fitting =
+                std::min(static_cast<std::size_t>(std::max(1, MeasureText(piece, width))), piece.size());
             line += piece.substr(0, fitting);
             lineWidth = FAttr.AddTextWidth(lineWidth, piece.substr(0, fitting));
             piece.remove_prefix(fitting);

@@ -31,15 +31,9 @@ bool IsImageXObject(const TPdfXObject& object)
 
 TPdfDoc::TPdfDoc(TPdfClock clock) : FClock(std::move(clock)), FCanvas(std::make_unique<TPdfCanvas>(this)) {}
 
-TPdfDoc::~TPdfDoc()
-{
-    FreeDoc();
-}
+TPdfDoc::~TPdfDoc() { FreeDoc(); }
 
-void TPdfDoc::SetClock(TPdfClock clock)
-{
-    FClock = std::move(clock);
-}
+void TPdfDoc::SetClock(TPdfClock clock) { FClock = std::move(clock); }
 
 void TPdfDoc::RequireDoc(const char* message) const
 {
@@ -87,7 +81,8 @@ void TPdfDoc::MakeOutlineRoot()
     auto& outlines = FXref->Add(std::make_unique<TPdfDictionary>(FXref.get()));
     outlines.AddNameItem(u"Type", u"Outlines");
     FRoot->Data()->AddItem(u"Outlines", outlines);
-    FOutlineRoot = &static_cast<TPdfOutlineRoot&>(AdoptOutlineEntry(std::make_unique<TPdfOutlineRoot>(*this, outlines)));
+    FOutlineRoot =
+        &static_cast<TPdfOutlineRoot&>(AdoptOutlineEntry(std::make_unique<TPdfOutlineRoot>(*this, outlines)));
 }
 
 void TPdfDoc::MakeInfo()

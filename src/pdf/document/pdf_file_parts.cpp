@@ -5,15 +5,9 @@
 
 namespace kel::pdf {
 
-void TPdfHeader::WriteToStream(TPdfOutputStream& stream) const
-{
-    StreamWriteText(u"%PDF-1.2 \r\n", stream);
-}
+void TPdfHeader::WriteToStream(TPdfOutputStream& stream) const { StreamWriteText(u"%PDF-1.2 \r\n", stream); }
 
-TPdfTrailer::TPdfTrailer(TPdfObjectMgr* objectMgr) : FAttributes(objectMgr)
-{
-    FAttributes.AddNumberItem(u"Size", 0);
-}
+TPdfTrailer::TPdfTrailer(TPdfObjectMgr* objectMgr) : FAttributes(objectMgr) { FAttributes.AddNumberItem(u"Size", 0); }
 
 void TPdfTrailer::WriteToStream(TPdfOutputStream& stream)
 {

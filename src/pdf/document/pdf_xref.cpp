@@ -9,8 +9,7 @@ TPdfXrefEntry::TPdfXrefEntry(std::unique_ptr<TPdfObject> value)
     : FEntryType(value ? u"n" : u"f"),
       FGenerationNumber(value ? value->GenerationNumber() : 0),
       FValue(std::move(value))
-{
-}
+{}
 
 std::u16string TPdfXrefEntry::AsString() const
 {
@@ -35,10 +34,7 @@ TPdfObject& TPdfXref::AddObject(std::unique_ptr<TPdfObject> object)
     return added;
 }
 
-TPdfObject* TPdfXref::GetObject(int objectId) const
-{
-    return GetItem(objectId).Value();
-}
+TPdfObject* TPdfXref::GetObject(int objectId) const { return GetItem(objectId).Value(); }
 
 TPdfXrefEntry& TPdfXref::GetItem(int objectId) const
 {

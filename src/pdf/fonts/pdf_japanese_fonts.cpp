@@ -13,10 +13,7 @@ namespace {
 constexpr int kFullWidth = 1000;
 constexpr int kHalfWidth = 500;
 
-bool IsHalfWidth(char16_t c)
-{
-    return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F);
-}
+bool IsHalfWidth(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F); }
 
 std::unique_ptr<TPdfArray> NumberArray(TPdfXref& xref, std::initializer_list<int> values)
 {
@@ -91,8 +88,8 @@ std::u16string TPdfType0Font::ShownTextOperand(std::u16string_view text) const
 std::vector<std::pair<std::u16string_view, TPdfFontFactory>> JapaneseFontClasses()
 {
     static constexpr std::array<std::u16string_view, 16> kNames = {
-        u"Gothic", u"Gothic,Bold", u"Gothic,Italic", u"Gothic,BoldItalic",
-        u"Mincyo", u"Mincyo,Bold", u"Mincyo,Italic", u"Mincyo,BoldItalic",
+        u"Gothic",  u"Gothic,Bold",  u"Gothic,Italic",  u"Gothic,BoldItalic",
+        u"Mincyo",  u"Mincyo,Bold",  u"Mincyo,Italic",  u"Mincyo,BoldItalic",
         u"PGothic", u"PGothic,Bold", u"PGothic,Italic", u"PGothic,BoldItalic",
         u"PMincyo", u"PMincyo,Bold", u"PMincyo,Italic", u"PMincyo,BoldItalic"};
     std::vector<std::pair<std::u16string_view, TPdfFontFactory>> classes;

@@ -93,10 +93,10 @@ std::u16string TPdfType1Font::ShownTextOperand(std::u16string_view text) const
     return TPdfFont::ShownTextOperand(codes);
 }
 
-#define KEL_PDF_DEFINE_STANDARD_FONT(ClassName, BaseFont)                                         \
-    ClassName::ClassName(TPdfXref& xref, std::u16string_view name) : TPdfType1Font(xref, name)    \
-    {                                                                                             \
-        BuildStandardFont(BaseFont);                                                              \
+#define KEL_PDF_DEFINE_STANDARD_FONT(ClassName, BaseFont)                                                              \
+    ClassName::ClassName(TPdfXref& xref, std::u16string_view name) : TPdfType1Font(xref, name)                         \
+    {                                                                                                                  \
+        BuildStandardFont(BaseFont);                                                                                   \
     }
 
 KEL_PDF_DEFINE_STANDARD_FONT(TPdfFixedWidth, u"Courier")

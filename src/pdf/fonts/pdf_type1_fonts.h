@@ -31,10 +31,10 @@ private:
     std::array<int, 256> FWidths{};
 };
 
-#define KEL_PDF_STANDARD_FONT(ClassName)                                         \
-    class ClassName final : public TPdfType1Font {                               \
-    public:                                                                      \
-        ClassName(TPdfXref& xref, std::u16string_view name);                     \
+#define KEL_PDF_STANDARD_FONT(ClassName)                                                                               \
+    class ClassName final : public TPdfType1Font {                                                                     \
+    public:                                                                                                            \
+        ClassName(TPdfXref& xref, std::u16string_view name);                                                           \
     }
 
 KEL_PDF_STANDARD_FONT(TPdfFixedWidth);           // Courier

@@ -5,9 +5,12 @@
 
 namespace kel::pdf {
 
-BitmapPicture::BitmapPicture(PixelFormat format, int width, int height,
-                             std::vector<PaletteColor> palette, std::vector<std::uint8_t> pixels)
-    : format_(format), width_(width), height_(height), palette_(std::move(palette)),
+BitmapPicture::BitmapPicture(PixelFormat format, int width, int height, std::vector<PaletteColor> palette,
+                             std::vector<std::uint8_t> pixels)
+    : format_(format),
+      width_(width),
+      height_(height),
+      palette_(std::move(palette)),
       pixels_(std::move(pixels))
 {
     if (width < 0 || height < 0) {
@@ -35,16 +38,12 @@ std::size_t BitmapPicture::StrideFor(PixelFormat format, int width) noexcept
     return (static_cast<std::size_t>(width) * bytesPerPixel + 3) / 4 * 4;
 }
 
-std::unique_ptr<Graphic> BitmapPicture::Clone() const
-{
-    return std::make_unique<BitmapPicture>(*this);
-}
+std::unique_ptr<Graphic> BitmapPicture::Clone() const { return std::make_unique<BitmapPicture>(*this); }
 
 std::span<const std::uint8_t> BitmapPicture::Row(int y) const noexcept
 {
     const std::size_t rowStride = Stride();
-    return std::span<const std::uint8_t>(pixels_).subspan(static_cast<std::size_t>(y) * rowStride,
-                                                          rowStride);
+    return std::span<const std::uint8_t>(pixels_).subspan(static_cast<std::size_t>(y) * rowStride, rowStride);
 }
 
 } // namespace kel::pdf

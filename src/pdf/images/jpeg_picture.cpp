@@ -6,7 +6,9 @@
 namespace kel::pdf {
 
 JpegPicture::JpegPicture(std::shared_ptr<const ByteBuffer> bytes, int width, int height)
-    : bytes_(std::move(bytes)), width_(width), height_(height)
+    : bytes_(std::move(bytes)),
+      width_(width),
+      height_(height)
 {
     if (width < 0 || height < 0) {
         throw std::invalid_argument("JpegPicture --negative size.");
@@ -18,18 +20,11 @@ JpegPicture::JpegPicture(std::shared_ptr<const ByteBuffer> bytes, int width, int
 
 JpegPicture::JpegPicture(ByteBuffer bytes, int width, int height)
     : JpegPicture(std::make_shared<const ByteBuffer>(std::move(bytes)), width, height)
-{
-}
+{}
 
-bool JpegPicture::Empty() const noexcept
-{
-    return !bytes_ || bytes_->empty() || width_ == 0 || height_ == 0;
-}
+bool JpegPicture::Empty() const noexcept { return !bytes_ || bytes_->empty() || width_ == 0 || height_ == 0; }
 
-std::unique_ptr<Graphic> JpegPicture::Clone() const
-{
-    return std::make_unique<JpegPicture>(*this);
-}
+std::unique_ptr<Graphic> JpegPicture::Clone() const { return std::make_unique<JpegPicture>(*this); }
 
 std::span<const std::uint8_t> JpegPicture::Bytes() const noexcept
 {

@@ -29,10 +29,7 @@ Registry& CreatorRegistry()
 
 } // namespace
 
-std::unique_ptr<TPdfImage> TPdfImageCreator::CreateImage(const Graphic& /*picture*/)
-{
-    return nullptr;
-}
+std::unique_ptr<TPdfImage> TPdfImageCreator::CreateImage(const Graphic& /*picture*/) { return nullptr; }
 
 void RegisterPdfImageCreator(std::u16string_view name, TPdfImageCreatorFactory factory)
 {

@@ -58,10 +58,7 @@ void TPdfArray::Materialize() const
     FPendingNumbers = {};
 }
 
-int TPdfArray::ItemCount() const
-{
-    return static_cast<int>(FArray.size() + FPendingNumbers.size());
-}
+int TPdfArray::ItemCount() const { return static_cast<int>(FArray.size() + FPendingNumbers.size()); }
 
 std::optional<int> TPdfArray::NumberValue(int index) const
 {
@@ -102,10 +99,7 @@ void TPdfArray::AddItem(TPdfObject& item)
     }
 }
 
-TPdfObject* TPdfArray::Resolve(TPdfObject* item) const
-{
-    return ResolveThrough(FObjectMgr, item);
-}
+TPdfObject* TPdfArray::Resolve(TPdfObject* item) const { return ResolveThrough(FObjectMgr, item); }
 
 TPdfObject* TPdfArray::Items(int index) const
 {
@@ -154,18 +148,18 @@ void TPdfArray::WriteDirectForm(TPdfOutputStream& stream)
 
 // ---- TPdfDictionaryElement ----------------------------------------------------------------------------
 
-TPdfDictionaryElement::TPdfDictionaryElement(std::u16string_view key, std::unique_ptr<TPdfObject> value, bool isInternal)
-    : FKey(key), FValue(std::move(value)), FIsInternal(isInternal)
+TPdfDictionaryElement::TPdfDictionaryElement(std::u16string_view key, std::unique_ptr<TPdfObject> value,
+                                             bool isInternal)
+    : FKey(key),
+      FValue(std::move(value)),
+      FIsInternal(isInternal)
 {
     if (!FValue) {
         throw EPdfInvalidValue(kWrongObject);
     }
 }
 
-const std::u16string& TPdfDictionaryElement::Key() const
-{
-    return FKey;
-}
+const std::u16string& TPdfDictionaryElement::Key() const { return FKey; }
 
 void TPdfDictionaryElement::WriteToStream(TPdfOutputStream& stream)
 {
@@ -216,10 +210,7 @@ TPdfObject& TPdfDictionary::AddItem(std::u16string_view key, std::unique_ptr<TPd
     return Append(key, std::move(value), false);
 }
 
-void TPdfDictionary::AddItem(std::u16string_view key, TPdfObject& value)
-{
-    AppendReference(key, value, false);
-}
+void TPdfDictionary::AddItem(std::u16string_view key, TPdfObject& value) { AppendReference(key, value, false); }
 
 TPdfNumber& TPdfDictionary::AddNumberItem(std::u16string_view key, int value)
 {
@@ -236,10 +227,7 @@ TPdfObject& TPdfDictionary::AddInternalItem(std::u16string_view key, std::unique
     return Append(key, std::move(value), true);
 }
 
-void TPdfDictionary::AddInternalItem(std::u16string_view key, TPdfObject& value)
-{
-    AppendReference(key, value, true);
-}
+void TPdfDictionary::AddInternalItem(std::u16string_view key, TPdfObject& value) { AppendReference(key, value, true); }
 
 void TPdfDictionary::RemoveItem(std::u16string_view key)
 {

@@ -14,7 +14,6 @@
 
 namespace kel::pdf {
 
-
 class TPdfArray final : public TPdfObject {
 public:
     explicit TPdfArray(TPdfObjectMgr* objectMgr = nullptr) : FObjectMgr(objectMgr) {}

@@ -10,10 +10,7 @@ namespace kel::pdf {
 
 namespace {
 
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DaysInMonth(int year, int month)
 {
@@ -47,7 +44,7 @@ TPdfClock SystemClock()
         std::tm local{};
         localtime_r(&now, &local);
         return TPdfDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                            local.tm_hour, local.tm_min, local.tm_sec};
+                            local.tm_hour,        local.tm_min,     local.tm_sec};
     };
 }
 
@@ -68,7 +65,7 @@ TPdfDateTime ParsePdfDate(std::u16string_view text)
     if (text.size() != 16) {
         ThrowBadDate(text);
     }
-    TPdfDateTime result{Field(text, 2, 4), Field(text, 6, 2), Field(text, 8, 2),
+    TPdfDateTime result{Field(text, 2, 4),  Field(text, 6, 2),  Field(text, 8, 2),
                         Field(text, 10, 2), Field(text, 12, 2), Field(text, 14, 2)};
     const bool dateOk = result.Year >= 1 && result.Month >= 1 && result.Month <= 12 && result.Day >= 1 &&
                         result.Day <= DaysInMonth(result.Year, result.Month);

@@ -12,10 +12,7 @@ namespace kel::pdf {
 
 namespace {
 
-std::u16string Widen(std::string_view ascii)
-{
-    return {ascii.begin(), ascii.end()};
-}
+std::u16string Widen(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
 } // namespace
 
@@ -77,10 +74,7 @@ std::u16string FormatPdfGeneralReal(double value)
     return Widen(out);
 }
 
-std::u16string FormatPdfReal(double value)
-{
-    return FormatPdfGeneralReal(std::floor(value * 100.0 + 0.5) / 100.0);
-}
+std::u16string FormatPdfReal(double value) { return FormatPdfGeneralReal(std::floor(value * 100.0 + 0.5) / 100.0); }
 
 std::u16string ZeroPadded(std::int64_t value, int width)
 {

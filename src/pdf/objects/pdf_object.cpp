@@ -34,25 +34,13 @@ void TPdfObject::WriteValueToStream(TPdfOutputStream& stream)
 
 void TPdfObject::WriteDirectForm(TPdfOutputStream& /*stream*/) {}
 
-void TPdfNull::WriteDirectForm(TPdfOutputStream& stream)
-{
-    StreamWriteText(u"null", stream);
-}
+void TPdfNull::WriteDirectForm(TPdfOutputStream& stream) { StreamWriteText(u"null", stream); }
 
-void TPdfBoolean::WriteDirectForm(TPdfOutputStream& stream)
-{
-    StreamWriteText(Value() ? u"true" : u"false", stream);
-}
+void TPdfBoolean::WriteDirectForm(TPdfOutputStream& stream) { StreamWriteText(Value() ? u"true" : u"false", stream); }
 
-void TPdfNumber::WriteDirectForm(TPdfOutputStream& stream)
-{
-    StreamWriteText(FormatPdfInteger(Value()), stream);
-}
+void TPdfNumber::WriteDirectForm(TPdfOutputStream& stream) { StreamWriteText(FormatPdfInteger(Value()), stream); }
 
-void TPdfReal::WriteDirectForm(TPdfOutputStream& stream)
-{
-    StreamWriteText(FormatPdfGeneralReal(Value()), stream);
-}
+void TPdfReal::WriteDirectForm(TPdfOutputStream& stream) { StreamWriteText(FormatPdfGeneralReal(Value()), stream); }
 
 void TPdfString::WriteDirectForm(TPdfOutputStream& stream)
 {
@@ -72,10 +60,7 @@ void TPdfText::WriteDirectForm(TPdfOutputStream& stream)
     }
 }
 
-void TPdfName::WriteDirectForm(TPdfOutputStream& stream)
-{
-    StreamWriteText(u"/" + EscapeName(Value()), stream);
-}
+void TPdfName::WriteDirectForm(TPdfOutputStream& stream) { StreamWriteText(u"/" + EscapeName(Value()), stream); }
 
 TPdfVirtualObject::TPdfVirtualObject() : TPdfObject(otVirtualObject, -1)
 {

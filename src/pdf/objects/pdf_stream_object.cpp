@@ -32,9 +32,6 @@ void TPdfStream::WriteDirectForm(TPdfOutputStream& stream)
     StreamWriteText(u"\nendstream", stream);
 }
 
-void TPdfBinary::WriteDirectForm(TPdfOutputStream& stream)
-{
-    stream.Write(FStream.Bytes());
-}
+void TPdfBinary::WriteDirectForm(TPdfOutputStream& stream) { stream.Write(FStream.Bytes()); }
 
 } // namespace kel::pdf

@@ -51,10 +51,7 @@ void TPdfMemoryStream::Clear()
     FPosition = 0;
 }
 
-void TPdfMemoryStream::Seek(std::size_t position)
-{
-    FPosition = std::min(position, Size());
-}
+void TPdfMemoryStream::Seek(std::size_t position) { FPosition = std::min(position, Size()); }
 
 std::string_view TPdfMemoryStream::Bytes() const noexcept
 {

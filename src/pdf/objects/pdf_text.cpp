@@ -149,15 +149,9 @@ bool HasWideChars(std::u16string_view text)
     return false;
 }
 
-std::u16string HexOfText(std::u16string_view text)
-{
-    return HexOfUnits(text, false);
-}
+std::u16string HexOfText(std::u16string_view text) { return HexOfUnits(text, false); }
 
-std::u16string HexOfString(std::u16string_view text)
-{
-    return HexOfUnits(text, true);
-}
+std::u16string HexOfString(std::u16string_view text) { return HexOfUnits(text, true); }
 
 std::u16string DictionaryType(const TPdfDictionary* dictionary)
 {

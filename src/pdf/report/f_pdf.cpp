@@ -51,7 +51,8 @@ constexpr TPdfDateTime kDesignedCreationDate{2012, 8, 28, 11, 20, 14};
 } // namespace
 
 TF_PDF::TF_PDF(TPdfClock clock)
-    : TPRControl(1180, 1100), FPReport1(std::make_unique<TPReport>(std::move(clock))),
+    : TPRControl(1180, 1100),
+      FPReport1(std::make_unique<TPReport>(std::move(clock))),
       FPRPagePort(AddPage(*this, u"PRPagePort", {24, 224, 592, 841})),
       FPRLPort(AddPanel(FPRPagePort, u"PRLPort", {28, 28, 536, 785})),
       FPRJpegPort(AddJpegItem(FPRLPort, u"PRJpegPort")),

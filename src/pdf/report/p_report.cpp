@@ -10,10 +10,7 @@
 
 namespace kel::pdf {
 
-TPdfOutlineEntry& TPROutlineRoot::AddChild()
-{
-    return FData.AddChild();
-}
+TPdfOutlineEntry& TPROutlineRoot::AddChild() { return FData.AddChild(); }
 
 TPReport::TPReport(TPdfClock clock) : FClock(std::move(clock)), FCreationDate(FClock()) {}
 

@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kGatherLimit = 64 * 1024;
+    static constexpr std::size_t kGatherLimit = std::size_t{64} * 1024;
 
     AtomicFile& FFile;
     std::vector<std::uint8_t> FPending;

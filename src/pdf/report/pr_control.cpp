@@ -71,10 +71,7 @@ std::unique_ptr<TPRControl> TPRControl::RemoveControl(TPRControl& child)
 
 void TPRControl::CheckParent(const TPRControl& /*newParent*/) const {}
 
-TPRRect TPRControl::ClientArea() const
-{
-    return TPRRect{0, 0, Width(), Height()};
-}
+TPRRect TPRControl::ClientArea() const { return TPRRect{0, 0, Width(), Height()}; }
 
 void TPRControl::Realign()
 {
@@ -103,11 +100,8 @@ void TPRControl::Realign()
                 control->SetBounds(free.Right - control->Width(), free.Top, control->Width(), freeHeight);
                 free.Right -= control->Width();
                 break;
-            case alClient:
-                control->SetBounds(free.Left, free.Top, freeWidth, freeHeight);
-                break;
-            case alNone:
-                break;
+            case alClient: control->SetBounds(free.Left, free.Top, freeWidth, freeHeight); break;
+            case alNone: break;
             }
         }
     }

@@ -23,12 +23,9 @@ constexpr int kNumberRange = 65535; // numbers 0..65534 after the item's name
 
 TPRRandomSource ClockSeededRandomSource()
 {
-    const auto seed = static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    const auto seed = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     auto engine = std::make_shared<std::mt19937>(static_cast<std::mt19937::result_type>(seed ^ (seed >> 32)));
-    return [engine](int range) {
-        return std::uniform_int_distribution<int>(0, range - 1)(*engine);
-    };
+    return [engine](int range) { return std::uniform_int_distribution<int>(0, range - 1)(*engine); };
 }
 
 TPRImage::TPRImage() : FRandom(ClockSeededRandomSource()) {}
@@ -45,10 +42,7 @@ void TPRImage::SetPicture(const Graphic* picture)
     FPicture.Assign(*picture);
 }
 
-int TPRImage::Random(int range) const
-{
-    return FRandom(range);
-}
+int TPRImage::Random(int range) const { return FRandom(range); }
 
 std::u16string TPRImage::NumberedName(int number) const
 {
@@ -105,9 +99,9 @@ void TPRImage::RegisterAndDraw(TPRCanvas& canvas, const TPRRect& rect, const std
     if (FStretch) {
         pdfCanvas->DrawXObject(name, f(rect.Left), f(pageHeight - rect.Bottom), f(boxWidth), f(boxHeight));
     } else {
-        pdfCanvas->DrawXObjectEx(name, f(rect.Left), f(pageHeight - rect.Top - picture.Height()),
-                                 f(picture.Width()), f(picture.Height()), f(rect.Left),
-                                 f(pageHeight - rect.Top - boxHeight), f(boxWidth), f(boxHeight));
+        pdfCanvas->DrawXObjectEx(name, f(rect.Left), f(pageHeight - rect.Top - picture.Height()), f(picture.Width()),
+                                 f(picture.Height()), f(rect.Left), f(pageHeight - rect.Top - boxHeight), f(boxWidth),
+                                 f(boxHeight));
     }
 }
 

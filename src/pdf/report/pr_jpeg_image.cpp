@@ -9,7 +9,7 @@
 namespace kel::pdf {
 namespace {
 
-constexpr int kNameTries = 65535;  // random numbers tried for a free image name
+constexpr int kNameTries = 65535;   // random numbers tried for a free image name
 constexpr int kNumberRange = 65535; // numbers 0..65534
 
 } // namespace

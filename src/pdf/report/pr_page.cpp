@@ -8,10 +8,7 @@
 
 namespace kel::pdf {
 
-TPRPage::TPRPage() : TPRControl(596, 842), FDoc(std::make_unique<TPdfDoc>())
-{
-    FDoc->SetVirtualMode();
-}
+TPRPage::TPRPage() : TPRControl(596, 842), FDoc(std::make_unique<TPdfDoc>()) { FDoc->SetVirtualMode(); }
 
 TPRPage::~TPRPage() = default;
 

@@ -32,8 +32,8 @@ void TPRPanel::PrintPanel(TPRCanvas& canvas, const TPRRect& rect)
                 continue;
             }
             const TPRRect bounds = child.BoundsRect();
-            const TPRRect onPage{bounds.Left + rect.Left, bounds.Top + rect.Top,
-                                 bounds.Right + rect.Left, bounds.Bottom + rect.Top};
+            const TPRRect onPage{bounds.Left + rect.Left, bounds.Top + rect.Top, bounds.Right + rect.Left,
+                                 bounds.Bottom + rect.Top};
             if (auto* panel = dynamic_cast<TPRPanel*>(&child)) {
                 panel->PrintPanel(canvas, onPage);
             } else if (auto* item = dynamic_cast<TPRItem*>(&child); item != nullptr && item->Printable()) {
@@ -56,8 +56,7 @@ void TPRLayoutPanel::PrintPanel(TPRCanvas& canvas, const TPRRect& rect)
 
 void TPRLayoutPanel::CheckParent(const TPRControl& newParent) const
 {
-    if (dynamic_cast<const TPRPanel*>(&newParent) == nullptr
-        && dynamic_cast<const TPRPage*>(&newParent) == nullptr) {
+    if (dynamic_cast<const TPRPanel*>(&newParent) == nullptr && dynamic_cast<const TPRPage*>(&newParent) == nullptr) {
         throw EPdfError("TPRPage can not set on " + std::string(newParent.ClassName()));
     }
 }

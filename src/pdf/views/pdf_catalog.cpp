@@ -48,15 +48,9 @@ void TPdfCatalog::SetPageLayout(TPdfPageLayout value)
     SetNameInPlace(*Data(), u"PageLayout", PdfPageLayoutName(value));
 }
 
-TPdfPageMode TPdfCatalog::PageMode() const
-{
-    return EnumOfName<TPdfPageMode>(Data(), u"PageMode", 4, PdfPageModeName);
-}
+TPdfPageMode TPdfCatalog::PageMode() const { return EnumOfName<TPdfPageMode>(Data(), u"PageMode", 4, PdfPageModeName); }
 
-void TPdfCatalog::SetPageMode(TPdfPageMode value)
-{
-    SetNameInPlace(*Data(), u"PageMode", PdfPageModeName(value));
-}
+void TPdfCatalog::SetPageMode(TPdfPageMode value) { SetNameInPlace(*Data(), u"PageMode", PdfPageModeName(value)); }
 
 TPdfPageMode TPdfCatalog::NonFullScreenPageMode() const
 {

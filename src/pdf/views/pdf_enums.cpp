@@ -16,7 +16,8 @@ std::u16string_view NameAt(const std::array<std::u16string_view, N>& names, int 
 
 std::u16string_view PdfPageModeName(TPdfPageMode value)
 {
-    static constexpr std::array<std::u16string_view, 4> kNames = {u"UseNone", u"UseOutlines", u"UseThumbs", u"FullScreen"};
+    static constexpr std::array<std::u16string_view, 4> kNames = {u"UseNone", u"UseOutlines", u"UseThumbs",
+                                                                  u"FullScreen"};
     return NameAt(kNames, value);
 }
 
@@ -36,7 +37,7 @@ std::u16string_view PdfViewerPreferenceName(TPdfViewerPreference value)
 
 std::u16string_view PdfDestinationTypeName(TPdfDestinationType value)
 {
-    static constexpr std::array<std::u16string_view, 8> kNames = {u"XYZ", u"Fit", u"FitH", u"FitV",
+    static constexpr std::array<std::u16string_view, 8> kNames = {u"XYZ",  u"Fit",  u"FitH",  u"FitV",
                                                                   u"FitR", u"FitB", u"FitBH", u"FitBV"};
     return NameAt(kNames, value);
 }
@@ -44,8 +45,8 @@ std::u16string_view PdfDestinationTypeName(TPdfDestinationType value)
 std::u16string_view PdfAnnotationSubTypeName(TPdfAnnotationSubType value)
 {
     static constexpr std::array<std::u16string_view, 13> kNames = {
-        u"Text", u"Link", u"Sound", u"FreeText", u"Stamp", u"Square", u"Circle",
-        u"StrikeOut", u"Highlight", u"Underline", u"Ink", u"FileAttachment", u"Popup"};
+        u"Text",      u"Link",      u"Sound",     u"FreeText", u"Stamp",          u"Square", u"Circle",
+        u"StrikeOut", u"Highlight", u"Underline", u"Ink",      u"FileAttachment", u"Popup"};
     return NameAt(kNames, value);
 }
 

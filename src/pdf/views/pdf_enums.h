@@ -13,8 +13,10 @@ enum TPdfViewerPreference { vpHideToolbar, vpHideMenubar, vpHideWindowUI, vpFitW
 enum TPdfCompressionMethod { cmNone };
 enum TPdfDestinationType { dtXYZ, dtFit, dtFitH, dtFitV, dtFitR, dtFitB, dtFitBH, dtFitBV };
 enum TPdfAnnotationSubType {
+    // clang-format off
     asTextNotes, asLink, asSound, asFreeText, asStamp, asSquare, asCircle,
     asStrikeOut, asHighlight, asUnderline, asInk, asFileAttachment, asPopup,
+    // clang-format on
 };
 
 // A set of viewer preferences.

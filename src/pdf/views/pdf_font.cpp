@@ -11,15 +11,9 @@ std::u16string TPdfFont::ResourceName() const
     return name != nullptr ? name->Value() : std::u16string();
 }
 
-int TPdfFont::GetCharWidth(std::u16string_view /*text*/, int /*pos*/) const
-{
-    return 0;
-}
+int TPdfFont::GetCharWidth(std::u16string_view /*text*/, int /*pos*/) const { return 0; }
 
-std::u16string TPdfFont::ShownTextOperand(std::u16string_view text) const
-{
-    return u"(" + EscapeLiteral(text) + u")";
-}
+std::u16string TPdfFont::ShownTextOperand(std::u16string_view text) const { return u"(" + EscapeLiteral(text) + u")"; }
 
 void AddNameEntries(TPdfDictionary& dictionary, std::span<const TPDF_STR_TBL> table)
 {

@@ -10,9 +10,10 @@ namespace kel::pdf {
 // ---- TPdfDestination ----------------------------------------------------------------------------------
 
 TPdfDestination::TPdfDestination(TPdfDoc& doc, TPdfDictionary& page, TPdfDestinationType type)
-    : FDoc(doc), FPage(page), FType(type)
-{
-}
+    : FDoc(doc),
+      FPage(page),
+      FType(type)
+{}
 
 void TPdfDestination::SetZoom(double value)
 {
@@ -49,13 +50,9 @@ std::unique_ptr<TPdfArray> TPdfDestination::GetValue() const
         }
         break;
     case dtFitH:
-    case dtFitBH:
-        coordinate(Top());
-        break;
+    case dtFitBH: coordinate(Top()); break;
     case dtFitV:
-    case dtFitBV:
-        coordinate(Left());
-        break;
+    case dtFitBV: coordinate(Left()); break;
     case dtFitR:
         coordinate(Left());
         coordinate(Bottom());
@@ -63,8 +60,7 @@ std::unique_ptr<TPdfArray> TPdfDestination::GetValue() const
         coordinate(Top());
         break;
     case dtFit:
-    case dtFitB:
-        break;
+    case dtFitB: break;
     }
     return array;
 }
@@ -72,9 +68,10 @@ std::unique_ptr<TPdfArray> TPdfDestination::GetValue() const
 // ---- TPdfOutlineEntry ---------------------------------------------------------------------------------
 
 TPdfOutlineEntry::TPdfOutlineEntry(TPdfDoc& doc, TPdfDictionary& data, TPdfOutlineEntry* parent)
-    : TPdfDictionaryWrapper(&data), FDoc(doc), FParent(parent)
-{
-}
+    : TPdfDictionaryWrapper(&data),
+      FDoc(doc),
+      FParent(parent)
+{}
 
 TPdfOutlineEntry& TPdfOutlineEntry::CreateEntry(TPdfOutlineEntry* parent)
 {

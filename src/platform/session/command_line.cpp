@@ -17,10 +17,7 @@ constexpr std::array<std::pair<std::string_view, CommandKind>, 6> PlainOptions{{
     {"--version", CommandKind::Version},
 }};
 
-CommandLine invalid(std::string message)
-{
-    return {CommandKind::Invalid, std::move(message)};
-}
+CommandLine invalid(std::string message) { return {CommandKind::Invalid, std::move(message)}; }
 
 } // namespace
 
@@ -77,7 +74,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments)
 std::string usageText(std::string_view programName)
 {
     const std::string name(programName);
-    return "Usage: " + name + " [OPTION]\n"
+    return "Usage: " + name +
+           " [OPTION]\n"
            "A resident screen-capture tool. Without an option it starts and waits in the tray;\n"
            "a second start does nothing. With an option it hands one request to the running copy.\n"
            "\n"
@@ -96,30 +94,25 @@ std::string usageText(std::string_view programName)
            "with another capture and dropped the request, 4 when the running copy could not be\n"
            "reached.\n"
            "\n"
-           "Bind '" + name + " --capture desktop' to a key in the desktop's keyboard settings when\n"
+           "Bind '" +
+           name +
+           " --capture desktop' to a key in the desktop's keyboard settings when\n"
            "the desktop holds PrintScreen itself.\n";
 }
 
 std::optional<Request> requestOf(CommandKind kind) noexcept
 {
     switch (kind) {
-    case CommandKind::CaptureDesktop:
-        return Request::CaptureDesktop;
-    case CommandKind::CaptureWindow:
-        return Request::CaptureWindow;
-    case CommandKind::Settings:
-        return Request::Settings;
-    case CommandKind::Viewer:
-        return Request::Viewer;
-    case CommandKind::OpenFolder:
-        return Request::OpenFolder;
-    case CommandKind::Quit:
-        return Request::Quit;
+    case CommandKind::CaptureDesktop: return Request::CaptureDesktop;
+    case CommandKind::CaptureWindow: return Request::CaptureWindow;
+    case CommandKind::Settings: return Request::Settings;
+    case CommandKind::Viewer: return Request::Viewer;
+    case CommandKind::OpenFolder: return Request::OpenFolder;
+    case CommandKind::Quit: return Request::Quit;
     case CommandKind::Run:
     case CommandKind::Help:
     case CommandKind::Version:
-    case CommandKind::Invalid:
-        break;
+    case CommandKind::Invalid: break;
     }
     return std::nullopt;
 }
@@ -130,14 +123,9 @@ std::optional<int> answerWithoutStarting(const CommandLine& command)
     case CommandKind::Invalid:
         std::cerr << "kelpictavo: " << command.error << "\n\n" << usageText("kelpictavo");
         return ExitUsage;
-    case CommandKind::Help:
-        std::cout << usageText("kelpictavo");
-        return ExitDone;
-    case CommandKind::Version:
-        std::cout << "kelpictavo " KEL_VERSION "\n";
-        return ExitDone;
-    default:
-        return std::nullopt;
+    case CommandKind::Help: std::cout << usageText("kelpictavo"); return ExitDone;
+    case CommandKind::Version: std::cout << "kelpictavo " KEL_VERSION "\n"; return ExitDone;
+    default: return std::nullopt;
     }
 }
 

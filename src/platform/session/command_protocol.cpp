@@ -53,7 +53,8 @@ std::string encodeReply(const Reply& reply)
     if (!reply.message.empty()) {
         line += ' ';
         line += reply.message.substr(0, MaxReplyBytes - line.size() - 1);
-        std::ranges::replace_if(line, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        std::ranges::replace_if(
+            line, [](char c) { return c == '\n' || c == '\r'; }, ' ');
     }
     line += '\n';
     return line;
@@ -72,14 +73,10 @@ std::optional<Reply> decodeReply(std::string_view line)
 int exitStatus(ReplyKind kind) noexcept
 {
     switch (kind) {
-    case ReplyKind::Done:
-        return ExitDone;
-    case ReplyKind::Failed:
-        return ExitFailed;
-    case ReplyKind::Busy:
-        return ExitBusy;
-    case ReplyKind::Refused:
-        break;
+    case ReplyKind::Done: return ExitDone;
+    case ReplyKind::Failed: return ExitFailed;
+    case ReplyKind::Busy: return ExitBusy;
+    case ReplyKind::Refused: break;
     }
     return ExitUnreachable;
 }

@@ -24,8 +24,8 @@ struct Reply {
     friend bool operator==(const Reply&, const Reply&) = default;
 };
 
-inline constexpr std::size_t MaxRequestBytes = 64;  // the longest request line, newline included
-inline constexpr std::size_t MaxReplyBytes = 4096;  // the longest reply line, newline included
+inline constexpr std::size_t MaxRequestBytes = 64; // the longest request line, newline included
+inline constexpr std::size_t MaxReplyBytes = 4096; // the longest reply line, newline included
 
 // "capture desktop\n" and so on.
 std::string encodeRequest(Request request);

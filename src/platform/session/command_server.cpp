@@ -21,18 +21,15 @@ constexpr int IdleLimitMs = 2000;
 } // namespace
 
 CommandServer::CommandServer(Handler handler, QObject* parent)
-    : QObject(parent)
-    , handler_(std::move(handler))
-    , server_(std::make_unique<QLocalServer>())
+    : QObject(parent),
+      handler_(std::move(handler)),
+      server_(std::make_unique<QLocalServer>())
 {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_.get(), &QLocalServer::newConnection, this, &CommandServer::accept);
 }
 
-CommandServer::~CommandServer()
-{
-    close();
-}
+CommandServer::~CommandServer() { close(); }
 
 bool CommandServer::listen(const std::string& socketPath)
 {
@@ -83,7 +80,8 @@ void CommandServer::read(QLocalSocket* connection)
     }
     QByteArray line = connection->readLine(MaxRequestBytes + 1);
     line.chop(1);
-    const std::optional<Request> request = decodeRequest(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+    const std::optional<Request> request =
+        decodeRequest(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
     if (!request) {
         answer(connection, {ReplyKind::Refused, "unknown request"});
         return;

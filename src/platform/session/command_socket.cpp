@@ -25,11 +25,21 @@ using Clock = std::chrono::steady_clock;
 class Descriptor {
 public:
     explicit Descriptor(int fd) noexcept : fd_(fd) {}
-    ~Descriptor() { if (fd_ >= 0) ::close(fd_); }
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const noexcept { return fd_; }
-    int release() noexcept { const int fd = fd_; fd_ = -1; return fd; }
+    int release() noexcept
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
 private:
     int fd_;
 };
@@ -72,7 +82,7 @@ std::string commandSocketPath(const std::string& lockFolder, const std::string& 
 
 long peerUserId(int socketFd) noexcept
 {
-    ucred credentials {};
+    ucred credentials{};
     socklen_t size = sizeof credentials;
     if (::getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
         return -1;
@@ -84,7 +94,7 @@ Reply sendRequest(const std::string& socketPath, Request request, std::chrono::m
 {
     if (socketPath.empty())
         unreachable("no private folder for its socket");
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
 

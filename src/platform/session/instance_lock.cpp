@@ -17,11 +17,21 @@ namespace {
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-    ~FileDescriptor() { if (fd_ >= 0) ::close(fd_); }
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const noexcept { return fd_; }
-    int release() noexcept { const int fd = fd_; fd_ = -1; return fd; }
+    int release() noexcept
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
 private:
     int fd_;
 };
@@ -91,7 +101,8 @@ LockFolders LockFolders::forCurrentUser()
 
 InstanceLock::InstanceLock() : InstanceLock(executableFileName()) {}
 
-InstanceLock::InstanceLock(std::string name, LockFolders folders) : name_(std::move(name)), folders_(std::move(folders)) {}
+InstanceLock::InstanceLock(std::string name, LockFolders folders) : name_(std::move(name)), folders_(std::move(folders))
+{}
 
 InstanceLock::~InstanceLock()
 {

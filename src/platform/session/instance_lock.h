@@ -17,9 +17,9 @@ struct LockFolders {
 class InstanceLock {
 public:
     enum class Outcome {
-        Acquired,        // this copy holds the lock until it ends
-        HeldByAnother,   // another copy runs: end at once, silently, with exit code 0
-        Unavailable,     // no safe place for the lock file: run without the check
+        Acquired,      // this copy holds the lock until it ends
+        HeldByAnother, // another copy runs: end at once, silently, with exit code 0
+        Unavailable,   // no safe place for the lock file: run without the check
     };
 
     // The lock named after the running executable's file name (from /proc/self/exe).

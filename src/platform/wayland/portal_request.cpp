@@ -122,16 +122,17 @@ PortalAnswer callPortal(const QDBusConnection& bus, const PortalCall& call, std:
     bus.send(QDBusMessage::createMethodCall(PortalService, path, RequestInterface, QStringLiteral("Close")));
     if (!timedOut)
         throw portalFailure(QStringLiteral("request %1 was abandoned: the program is ending").arg(call.method));
-    throw portalFailure(QStringLiteral("did not answer %1 within %2 s").arg(call.method).arg(limit.count() / 1000.0));
+    throw portalFailure(QStringLiteral("did not answer %1 within %2 s")
+                            .arg(call.method)
+                            .arg(static_cast<double>(limit.count()) / 1000.0));
 }
 
 uint portalInterfaceVersion(const QDBusConnection& bus, const QString& interface, std::chrono::milliseconds limit)
 {
     if (!bus.isConnected())
         return 0;
-    QDBusMessage message = QDBusMessage::createMethodCall(PortalService, PortalPath,
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        PortalService, PortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message.setArguments({interface, QStringLiteral("version")});
     const QDBusMessage reply = bus.call(message, QDBus::Block, static_cast<int>(limit.count()));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())

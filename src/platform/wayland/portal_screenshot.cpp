@@ -49,9 +49,12 @@ QImage readPortalPicture(const QString& path)
 QString takePortalScreenshot(const QDBusConnection& bus, ScreenshotKind kind, std::chrono::milliseconds limit)
 {
     const bool interactive = kind == ScreenshotKind::Chosen;
-    const PortalAnswer answer = callPortal(
-        bus, {ScreenshotInterface, QStringLiteral("Screenshot"), {QString()}, {{QStringLiteral("interactive"), interactive}}},
-        limit);
+    const PortalAnswer answer = callPortal(bus,
+                                           {ScreenshotInterface,
+                                            QStringLiteral("Screenshot"),
+                                            {QString()},
+                                            {{QStringLiteral("interactive"), interactive}}},
+                                           limit);
     if (answer.response == 1)
         throw std::runtime_error("the screenshot was cancelled");
     if (answer.response != 0)

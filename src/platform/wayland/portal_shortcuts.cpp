@@ -83,7 +83,9 @@ QString portalTrigger(const HotKeyBinding& binding)
 
 PortalShortcuts::PortalShortcuts(QDBusConnection bus, std::function<void(int)> onActivated,
                                  std::chrono::milliseconds limit)
-    : bus_(std::move(bus)), onActivated_(std::move(onActivated)), limit_(limit)
+    : bus_(std::move(bus)),
+      onActivated_(std::move(onActivated)),
+      limit_(limit)
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
@@ -91,10 +93,7 @@ PortalShortcuts::PortalShortcuts(QDBusConnection bus, std::function<void(int)> o
                  SLOT(onActivatedSignal(QDBusObjectPath, QString, qulonglong, QVariantMap)));
 }
 
-PortalShortcuts::~PortalShortcuts()
-{
-    closeSession();
-}
+PortalShortcuts::~PortalShortcuts() { closeSession(); }
 
 bool PortalShortcuts::offered(const QDBusConnection& bus, std::chrono::milliseconds limit)
 {
@@ -133,7 +132,7 @@ void PortalShortcuts::closeSession()
     if (session_.isEmpty())
         return;
     bus_.send(QDBusMessage::createMethodCall(PortalService, session_, QStringLiteral("org.freedesktop.portal.Session"),
-                                                  QStringLiteral("Close")));
+                                             QStringLiteral("Close")));
     session_.clear();
     bound_.clear();
 }
@@ -145,10 +144,12 @@ void PortalShortcuts::bind()
     if (wanted_.empty())
         return;
     try {
-        const PortalAnswer created = callPortal(
-            bus_, {ShortcutsInterface, QStringLiteral("CreateSession"), {},
-                   {{QStringLiteral("session_handle_token"), newHandleToken()}}},
-            limit_);
+        const PortalAnswer created = callPortal(bus_,
+                                                {ShortcutsInterface,
+                                                 QStringLiteral("CreateSession"),
+                                                 {},
+                                                 {{QStringLiteral("session_handle_token"), newHandleToken()}}},
+                                                limit_);
         const QVariant handle = created.results.value(QStringLiteral("session_handle"));
         session_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
         if (created.response != 0 || session_.isEmpty())
@@ -156,18 +157,21 @@ void PortalShortcuts::bind()
 
         QList<PortalShortcut> shortcuts;
         for (const auto& [id, binding] : wanted_) {
-            QVariantMap properties{{QStringLiteral("description"),
-                                    id == DesktopHotKeyId ? QStringLiteral("Capture the desktop")
-                                                          : QStringLiteral("Capture the active window")}};
+            QVariantMap properties{{QStringLiteral("description"), id == DesktopHotKeyId
+                                                                       ? QStringLiteral("Capture the desktop")
+                                                                       : QStringLiteral("Capture the active window")}};
             if (const QString trigger = portalTrigger(binding); !trigger.isEmpty())
                 properties.insert(QStringLiteral("preferred_trigger"), trigger);
             shortcuts.append({shortcutIdOf(id), properties});
         }
         // The desktop may show its own dialog here: the user has a while to answer.
-        const PortalAnswer bound = callPortal(
-            bus_, {ShortcutsInterface, QStringLiteral("BindShortcuts"),
-                   {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts), QString()}, {}},
-            limit_ * 6);
+        const PortalAnswer bound =
+            callPortal(bus_,
+                       {ShortcutsInterface,
+                        QStringLiteral("BindShortcuts"),
+                        {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts), QString()},
+                        {}},
+                       limit_ * 6);
         if (bound.response != 0)
             return;
         const auto granted =

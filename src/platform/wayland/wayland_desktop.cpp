@@ -43,15 +43,9 @@ KeyGrabber& WaylandDesktop::keyGrabber() noexcept
     return shortcuts_ ? static_cast<KeyGrabber&>(*shortcuts_) : *noGrabber_;
 }
 
-ScreenSource& WaylandDesktop::screenSource() noexcept
-{
-    return *screen_;
-}
+ScreenSource& WaylandDesktop::screenSource() noexcept { return *screen_; }
 
-Clipboard* WaylandDesktop::clipboard() noexcept
-{
-    return clipboard_.get();
-}
+Clipboard* WaylandDesktop::clipboard() noexcept { return clipboard_.get(); }
 
 bool WaylandDesktop::canCapture() const noexcept
 {

@@ -16,30 +16,25 @@ constexpr std::chrono::milliseconds SwayLimit{2000};
 } // namespace
 
 WaylandScreenSource::WaylandScreenSource(QDBusConnection bus, QString swaySocket, std::chrono::milliseconds limit)
-    : bus_(std::move(bus)), swaySocket_(std::move(swaySocket)), limit_(limit)
-{
-}
+    : bus_(std::move(bus)),
+      swaySocket_(std::move(swaySocket)),
+      limit_(limit)
+{}
 
-bool WaylandScreenSource::available()
-{
-    return bus_.isConnected();
-}
+bool WaylandScreenSource::available() { return bus_.isConnected(); }
 
 ScreenRect WaylandScreenSource::take(Shot shot)
 {
     picture_ = QImage();
     askedAt_ = std::chrono::steady_clock::now();
-    const QString file = takePortalScreenshot(
-        bus_, shot == Shot::Chosen ? ScreenshotKind::Chosen : ScreenshotKind::WholeScreen, limit_);
+    const QString file =
+        takePortalScreenshot(bus_, shot == Shot::Chosen ? ScreenshotKind::Chosen : ScreenshotKind::WholeScreen, limit_);
     answeredAt_ = std::chrono::steady_clock::now();
     picture_ = readPortalPicture(file);
     return {0, 0, picture_.width(), picture_.height()};
 }
 
-ScreenRect WaylandScreenSource::desktopRect()
-{
-    return take(Shot::WholeScreen);
-}
+ScreenRect WaylandScreenSource::desktopRect() { return take(Shot::WholeScreen); }
 
 ScreenRect WaylandScreenSource::activeWindowRect()
 {

@@ -52,15 +52,9 @@ void handOver(const QString& program, const QImage& picture)
 
 WlCopyClipboard::WlCopyClipboard(QString program) : program_(std::move(program)) {}
 
-WlCopyClipboard::~WlCopyClipboard()
-{
-    finish();
-}
+WlCopyClipboard::~WlCopyClipboard() { finish(); }
 
-QString WlCopyClipboard::find()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("wl-copy"));
-}
+QString WlCopyClipboard::find() { return QStandardPaths::findExecutable(QStringLiteral("wl-copy")); }
 
 void WlCopyClipboard::finish()
 {

@@ -15,7 +15,7 @@ namespace {
 
 // The property's 32-bit items, or nothing when the window or the property is missing.
 std::optional<std::vector<std::uint32_t>> values32(xcb_connection_t* connection, xcb_window_t window,
-                                                    xcb_atom_t property, xcb_atom_t type, std::uint32_t count)
+                                                   xcb_atom_t property, xcb_atom_t type, std::uint32_t count)
 {
     if (property == XCB_ATOM_NONE)
         return std::nullopt;
@@ -41,15 +41,15 @@ std::optional<xcb_window_t> windowProperty(xcb_connection_t* connection, xcb_win
 } // namespace
 
 ActiveWindowLocator::ActiveWindowLocator(xcb_connection_t* connection, xcb_window_t root)
-    : connection_(connection), root_(root)
+    : connection_(connection),
+      root_(root)
 {
-    constexpr std::array<std::string_view, 4> names{"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
-                                                    "_NET_ACTIVE_WINDOW", "_NET_FRAME_EXTENTS"};
+    constexpr std::array<std::string_view, 4> names{"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW",
+                                                    "_NET_FRAME_EXTENTS"};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i)
         cookies[i] = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(names[i].size()), names[i].data());
-    const std::array<xcb_atom_t*, names.size()> atoms{&supportingWmCheck_, &supported_, &activeWindow_,
-                                                      &frameExtents_};
+    const std::array<xcb_atom_t*, names.size()> atoms{&supportingWmCheck_, &supported_, &activeWindow_, &frameExtents_};
     for (std::size_t i = 0; i < cookies.size(); ++i) {
         XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookies[i], nullptr));
         if (reply)
@@ -119,7 +119,8 @@ ScreenRect ActiveWindowLocator::focusedTopLevel() const
     if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || window == root_)
         return {};
     for (;;) {
-        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
         if (!tree)
             return {};
         if (tree->parent == root_ || tree->parent == XCB_NONE)

@@ -8,7 +8,9 @@
 namespace kel::x11 {
 
 HotKeyEventFilter::HotKeyEventFilter(const X11KeyGrabber& grabber, xcb_window_t root, Callback callback)
-    : grabber_(grabber), root_(root), callback_(std::move(callback))
+    : grabber_(grabber),
+      root_(root),
+      callback_(std::move(callback))
 {
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installNativeEventFilter(this);
@@ -35,7 +37,12 @@ bool HotKeyEventFilter::nativeEventFilter(const QByteArray& eventType, void* mes
     if (!id)
         return false;
     QMetaObject::invokeMethod(
-        &context_, [this, hotKey = *id] { if (callback_) callback_(hotKey); }, Qt::QueuedConnection);
+        &context_,
+        [this, hotKey = *id] {
+            if (callback_)
+                callback_(hotKey);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

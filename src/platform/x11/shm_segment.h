@@ -25,7 +25,11 @@ public:
 
 private:
     ShmSegment(xcb_connection_t* connection, xcb_shm_seg_t id, std::uint8_t* data, std::size_t size) noexcept
-        : connection_(connection), id_(id), data_(data), size_(size) {}
+        : connection_(connection),
+          id_(id),
+          data_(data),
+          size_(size)
+    {}
 
     xcb_connection_t* connection_;
     xcb_shm_seg_t id_;

@@ -31,20 +31,14 @@ X11Desktop::~X11Desktop()
     grabber_.reset();
 }
 
-KeyGrabber& X11Desktop::keyGrabber() noexcept
-{
-    return grabber_ ? static_cast<KeyGrabber&>(*grabber_) : *nullGrabber_;
-}
+KeyGrabber& X11Desktop::keyGrabber() noexcept { return grabber_ ? static_cast<KeyGrabber&>(*grabber_) : *nullGrabber_; }
 
 ScreenSource& X11Desktop::screenSource() noexcept
 {
     return screen_ ? static_cast<ScreenSource&>(*screen_) : *nullScreen_;
 }
 
-bool X11Desktop::hotKeyInForce(int id) const noexcept
-{
-    return grabber_ && grabber_->inForce(id);
-}
+bool X11Desktop::hotKeyInForce(int id) const noexcept { return grabber_ && grabber_->inForce(id); }
 
 HotKeyState X11Desktop::hotKeyState(int id) const noexcept
 {
@@ -57,7 +51,8 @@ HotKeyState X11Desktop::hotKeyState(int id) const noexcept
 
 std::string X11Desktop::whyNot() const
 {
-    return connected() ? std::string() : std::string("no X11 display to capture (DISPLAY is not set or the server is gone)");
+    return connected() ? std::string()
+                       : std::string("no X11 display to capture (DISPLAY is not set or the server is gone)");
 }
 
 } // namespace kel::x11

@@ -28,10 +28,7 @@ std::vector<std::uint16_t> lockVariants(std::uint16_t lockMask)
 
 } // namespace
 
-X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection, xcb_window_t root)
-    : connection_(connection), root_(root)
-{
-}
+X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection, xcb_window_t root) : connection_(connection), root_(root) {}
 
 X11KeyGrabber::~X11KeyGrabber()
 {
@@ -48,8 +45,11 @@ void X11KeyGrabber::registerHotKey(int id, HotKeyBinding binding)
         return;
 
     const KeyboardMap keyboard(connection_);
-    Registration registration{id, keyboard.keycodesFor(*keysym), modifierMaskFor(binding.modifiers),
-                              static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | keyboard.numLockMask()), {}};
+    Registration registration{id,
+                              keyboard.keycodesFor(*keysym),
+                              modifierMaskFor(binding.modifiers),
+                              static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | keyboard.numLockMask()),
+                              {}};
     if (registration.keycodes.empty())
         return;
 
@@ -63,8 +63,8 @@ void X11KeyGrabber::registerHotKey(int id, HotKeyBinding binding)
         for (const std::uint16_t locks : lockVariants(registration.lockMask)) {
             const auto modifiers = static_cast<std::uint16_t>(registration.modifiers | locks);
             pending.push_back({{keycode, modifiers},
-                               xcb_grab_key_checked(connection_, 1, root_, modifiers, keycode,
-                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
+                               xcb_grab_key_checked(connection_, 1, root_, modifiers, keycode, XCB_GRAB_MODE_ASYNC,
+                                                    XCB_GRAB_MODE_ASYNC)});
         }
     }
     bool refused = false;
@@ -99,7 +99,8 @@ std::optional<int> X11KeyGrabber::hotKeyFor(xcb_keycode_t keycode, std::uint16_t
 {
     for (const Registration& registration : registrations_) {
         const auto modifiers = static_cast<std::uint16_t>(state & KeyModifierBits & ~registration.lockMask);
-        if (modifiers == registration.modifiers && std::ranges::find(registration.keycodes, keycode) != registration.keycodes.end())
+        if (modifiers == registration.modifiers &&
+            std::ranges::find(registration.keycodes, keycode) != registration.keycodes.end())
             return registration.id;
     }
     return std::nullopt;
@@ -110,10 +111,7 @@ bool X11KeyGrabber::inForce(int id) const noexcept
     return std::ranges::find(registrations_, id, &Registration::id) != registrations_.end();
 }
 
-bool X11KeyGrabber::refused(int id) const noexcept
-{
-    return std::ranges::find(refused_, id) != refused_.end();
-}
+bool X11KeyGrabber::refused(int id) const noexcept { return std::ranges::find(refused_, id) != refused_.end(); }
 
 void X11KeyGrabber::ungrab(const std::vector<Grab>& grabs) noexcept
 {

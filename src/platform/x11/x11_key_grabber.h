@@ -40,9 +40,9 @@ private:
     struct Registration {
         int id;
         std::vector<xcb_keycode_t> keycodes;
-        std::uint16_t modifiers;  // without lock bits
-        std::uint16_t lockMask;   // Caps Lock and Num Lock bits as mapped when grabbed
-        std::vector<Grab> grabs;  // exactly what the server granted
+        std::uint16_t modifiers; // without lock bits
+        std::uint16_t lockMask;  // Caps Lock and Num Lock bits as mapped when grabbed
+        std::vector<Grab> grabs; // exactly what the server granted
     };
 
     void ungrab(const std::vector<Grab>& grabs) noexcept;

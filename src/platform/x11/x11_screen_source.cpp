@@ -40,25 +40,15 @@ X11ScreenSource::X11ScreenSource(xcb_connection_t* connection, const xcb_screen_
       format_(screenFormatOf(xcb_get_setup(connection), screen)),
       activeWindow_(connection, screen->root),
       shmUsable_(format_.isBgrx() && shmAvailable(connection))
-{
-}
+{}
 
 X11ScreenSource::~X11ScreenSource() = default;
 
-bool X11ScreenSource::available()
-{
-    return xcb_connection_has_error(connection_) == 0;
-}
+bool X11ScreenSource::available() { return xcb_connection_has_error(connection_) == 0; }
 
-ScreenRect X11ScreenSource::desktopRect()
-{
-    return screenSize();
-}
+ScreenRect X11ScreenSource::desktopRect() { return screenSize(); }
 
-ScreenRect X11ScreenSource::activeWindowRect()
-{
-    return activeWindow_.activeWindowRect();
-}
+ScreenRect X11ScreenSource::activeWindowRect() { return activeWindow_.activeWindowRect(); }
 
 ScreenRect X11ScreenSource::screenSize() const
 {
@@ -81,7 +71,8 @@ const ShmSegment* X11ScreenSource::segmentFor(const ScreenRect& screen)
     if (segment_ && segmentScreen_ == screen)
         return segment_.get();
     segment_.reset();
-    segment_ = ShmSegment::create(connection_, format_.rowBytes(screen.width()) * static_cast<std::size_t>(screen.height()));
+    segment_ =
+        ShmSegment::create(connection_, format_.rowBytes(screen.width()) * static_cast<std::size_t>(screen.height()));
     if (!segment_) {
         shmUsable_ = false;
         return nullptr;
@@ -143,11 +134,10 @@ bool X11ScreenSource::copyThroughShm(const ShmSegment& segment, const Area& area
     std::vector<xcb_shm_get_image_cookie_t> cookies;
     for (int row = 0; row < area.height; row += bandRows) {
         const int rows = std::min(bandRows, area.height - row);
-        cookies.push_back(xcb_shm_get_image(connection_, root_, static_cast<std::int16_t>(area.x),
-                                            static_cast<std::int16_t>(area.y + row),
-                                            static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(rows),
-                                            ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.id(),
-                                            static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(row))));
+        cookies.push_back(xcb_shm_get_image(
+            connection_, root_, static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y + row),
+            static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+            segment.id(), static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(row))));
     }
     xcb_flush(connection_);
     bool complete = true;
@@ -185,7 +175,8 @@ int X11ScreenSource::copyThroughGetImage(const Area& area, CaptureBitmap& target
         XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(connection_, cookie, nullptr));
         if (!reply)
             return row;
-        if (static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < rowBytes * static_cast<std::size_t>(rows))
+        if (static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) <
+            rowBytes * static_cast<std::size_t>(rows))
             return row;
         const BgrxPixels pixels{xcb_get_image_data(reply.get()), area.width, rows, rowBytes};
         copyBgrx(pixels, target, targetX, targetY + row, mode);
@@ -201,17 +192,16 @@ int X11ScreenSource::copyAnyFormat(const Area& area, CaptureBitmap& target, int 
     const std::uint8_t flip = mode == PixelCopy::Inverted ? 0xFF : 0x00;
     for (int row = 0; row < area.height; row += stripRows) {
         const int rows = std::min(stripRows, area.height - row);
-        std::unique_ptr<xcb_image_t, ImageDeleter> image(
-            xcb_image_get(connection_, root_, static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y + row),
-                          static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(rows), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP));
+        std::unique_ptr<xcb_image_t, ImageDeleter> image(xcb_image_get(
+            connection_, root_, static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y + row),
+            static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP));
         if (!image)
             return row;
         for (int y = 0; y < rows; ++y) {
             std::uint8_t* out = target.row(targetY + row + y).data() + static_cast<std::size_t>(targetX) * 3;
             for (int x = 0; x < area.width; ++x, out += 3) {
-                const std::uint32_t pixel = xcb_image_get_pixel(image.get(), static_cast<std::uint32_t>(x),
-                                                                static_cast<std::uint32_t>(y));
+                const std::uint32_t pixel =
+                    xcb_image_get_pixel(image.get(), static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
                 out[0] = static_cast<std::uint8_t>(channel(pixel, format_.blueMask) ^ flip);
                 out[1] = static_cast<std::uint8_t>(channel(pixel, format_.greenMask) ^ flip);
                 out[2] = static_cast<std::uint8_t>(channel(pixel, format_.redMask) ^ flip);

@@ -43,8 +43,8 @@ private:
 
     ScreenRect screenSize() const;
     const ShmSegment* segmentFor(const ScreenRect& screen);
-    bool copyThroughShm(const ShmSegment& segment, const Area& area, CaptureBitmap& target, int targetX,
-                        int targetY, PixelCopy mode);
+    bool copyThroughShm(const ShmSegment& segment, const Area& area, CaptureBitmap& target, int targetX, int targetY,
+                        PixelCopy mode);
     void copyScreen(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode, bool paintRest);
     // Both give the number of rows copied from the top of the area (fewer when a read failed).
     int copyThroughGetImage(const Area& area, CaptureBitmap& target, int targetX, int targetY, PixelCopy mode);

@@ -30,9 +30,10 @@ public:
 class FakeDesktop final : public DesktopSession {
 public:
     FakeDesktop(int width = 64, int height = 48)
-        : screen(width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0x80))
-    {
-    }
+        : screen(
+              width, height,
+              std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0x80))
+    {}
 
     KeyGrabber& keyGrabber() noexcept override { return grabber; }
     ScreenSource& screenSource() noexcept override { return screen; }

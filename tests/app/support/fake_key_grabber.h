@@ -16,8 +16,8 @@ class FakeKeyGrabber final : public KeyGrabber {
 public:
     void registerHotKey(int id, HotKeyBinding binding) override
     {
-        calls.push_back("register " + std::to_string(id) + " " + std::to_string(binding.modifiers) + " "
-                        + std::to_string(binding.key));
+        calls.push_back("register " + std::to_string(id) + " " + std::to_string(binding.modifiers) + " " +
+                        std::to_string(binding.key));
         inForce.erase(id);
         refused.erase(id);
         if (heldByAnother.contains(id))
@@ -36,8 +36,8 @@ public:
 
     std::vector<std::string> calls;
     std::map<int, HotKeyBinding> inForce;
-    std::set<int> heldByAnother; // ids whose keys another program holds
-    std::set<int> refused;       // ids registered while another program held their keys
+    std::set<int> heldByAnother;            // ids whose keys another program holds
+    std::set<int> refused;                  // ids registered while another program held their keys
     std::function<void(int id)> onRegister; // runs after each registration
 };
 

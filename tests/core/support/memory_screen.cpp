@@ -6,9 +6,12 @@
 namespace kel::test {
 
 MemoryScreen::MemoryScreen(int width, int height, std::vector<std::uint8_t> pixels)
-    : width_(width), height_(height), pixels_(std::move(pixels))
+    : width_(width),
+      height_(height),
+      pixels_(std::move(pixels))
 {
-    if (width < 0 || height < 0 || pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    if (width < 0 || height < 0 ||
+        pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         throw std::invalid_argument("MemoryScreen: pixel count does not match the size");
 }
 
@@ -23,7 +26,8 @@ void MemoryScreen::copyTo(CaptureBitmap& target, int sourceX, int sourceY, Pixel
     // -INT_MIN from overflowing before the copy clips it away.
     const long long x = -static_cast<long long>(sourceX);
     const long long y = -static_cast<long long>(sourceY);
-    if (x > target.width() || y > target.height() || x < -static_cast<long long>(width_) || y < -static_cast<long long>(height_))
+    if (x > target.width() || y > target.height() || x < -static_cast<long long>(width_) ||
+        y < -static_cast<long long>(height_))
         return;
     copyBgrx(pixels(), target, static_cast<int>(x), static_cast<int>(y), mode);
 }

@@ -43,9 +43,9 @@ int main(int argc, char** argv)
         xcb_grab_server(connection);
     int refused = 0;
     for (const xcb_keycode_t keycode : keycodes) {
-        kel::x11::XcbReply<xcb_generic_error_t> error(xcb_request_check(
-            connection, xcb_grab_key_checked(connection, 1, root, modifiers, keycode, XCB_GRAB_MODE_ASYNC,
-                                             XCB_GRAB_MODE_ASYNC)));
+        kel::x11::XcbReply<xcb_generic_error_t> error(
+            xcb_request_check(connection, xcb_grab_key_checked(connection, 1, root, modifiers, keycode,
+                                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
         if (error)
             ++refused;
     }

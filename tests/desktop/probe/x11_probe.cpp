@@ -44,12 +44,14 @@ Options parse(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        // clang-format off
         if (arg == "--lock") options.lockName = next();
         else if (arg == "--desktop") options.desktop = parseBinding(next());
         else if (arg == "--window") options.window = parseBinding(next());
         else if (arg == "--out") options.outDir = next();
         else if (arg == "--invert") options.invert = true;
         else if (arg == "--pump-ms") options.pumpMs = std::stoi(next());
+        // clang-format on
     }
     return options;
 }
@@ -70,10 +72,7 @@ void writePpm(const kel::CaptureBitmap& bitmap, const std::string& path)
     }
 }
 
-void say(const std::string& line)
-{
-    std::cout << line << std::endl;
-}
+void say(const std::string& line) { std::cout << line << std::endl; }
 
 } // namespace
 
@@ -102,7 +101,8 @@ int main(int argc, char** argv)
         std::string file = "-";
         if (screen.available() && !rect.empty()) {
             kel::CaptureBitmap bitmap(rect.width(), rect.height());
-            screen.copyTo(bitmap, rect.left, rect.top, options.invert ? kel::PixelCopy::Inverted : kel::PixelCopy::Plain);
+            screen.copyTo(bitmap, rect.left, rect.top,
+                          options.invert ? kel::PixelCopy::Inverted : kel::PixelCopy::Plain);
             file = options.outDir + "/capture-" + std::to_string(++count) + "-" + std::to_string(id) + ".ppm";
             writePpm(bitmap, file);
         }

@@ -118,7 +118,8 @@ QByteArray plainColourPng(int width, int height, QRgb rgb)
             stream.next_out = out.data();
             stream.avail_out = static_cast<uInt>(out.size());
             result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            compressed.append(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size() - stream.avail_out));
+            compressed.append(reinterpret_cast<const char*>(out.data()),
+                              static_cast<qsizetype>(out.size() - stream.avail_out));
         } while (stream.avail_out == 0 || (last && result != Z_STREAM_END));
     }
     deflateEnd(&stream);
@@ -145,17 +146,25 @@ QByteArray tinyGif(int frames)
     QByteArray gif("GIF89a");
     putLe16(gif, 2);
     putLe16(gif, 1);
-    gif.append(static_cast<char>(0x81));  // global table of 4 entries
-    gif.append(static_cast<char>(2));     // background: green
+    gif.append(static_cast<char>(0x81)); // global table of 4 entries
+    gif.append(static_cast<char>(2));    // background: green
     gif.append(static_cast<char>(0));
-    gif.append(QByteArray::fromHex("ff0000" "0000ff" "00ff00" "000000"));
+    gif.append(QByteArray::fromHex("ff0000"
+                                   "0000ff"
+                                   "00ff00"
+                                   "000000"));
     if (frames > 1)
         gif.append(QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("0301000000"));
     for (int i = 0; i < frames; ++i) {
+        // clang-format off
         gif.append(QByteArray::fromHex("21f904" "01" "0a00" "00" "00"));  // transparent index 0, 100 ms
         gif.append(QByteArray::fromHex("2c" "0000" "0000" "0200" "0100" "00"));
+        // clang-format on
         // LZW, minimum code size 2: clear, 0, 1, end.
-        gif.append(QByteArray::fromHex("02" "02" "440a" "00"));
+        gif.append(QByteArray::fromHex("02"
+                                       "02"
+                                       "440a"
+                                       "00"));
     }
     gif.append(static_cast<char>(0x3B));
     return gif;
@@ -181,7 +190,7 @@ QByteArray hugeClaimPng(int width, int height)
     QByteArray ihdr("IHDR");
     putBe32(ihdr, static_cast<quint32>(width));
     putBe32(ihdr, static_cast<quint32>(height));
-    ihdr.append(QByteArray::fromHex("0806000000"));  // 8 bits, RGBA
+    ihdr.append(QByteArray::fromHex("0806000000")); // 8 bits, RGBA
     putBe32(png, 13);
     png.append(ihdr);
     putBe32(png, crc32(ihdr));
@@ -199,7 +208,7 @@ QByteArray hugeClaimBmp(int width, int height)
         for (int i = 0; i < 4; ++i)
             bmp.append(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
-    le32(54 + 64);  // file size (a lie, as the rest)
+    le32(54 + 64); // file size (a lie, as the rest)
     le32(0);
     le32(54);
     le32(40);

@@ -10,10 +10,7 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 inline void PrintTo(const QStringList& list, std::ostream* os)
 {
@@ -25,15 +22,9 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
     *os << '}';
 }
 
-inline void PrintTo(const QSize& s, std::ostream* os)
-{
-    *os << s.width() << 'x' << s.height();
-}
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << 'x' << s.height(); }
 
-inline void PrintTo(const QPoint& p, std::ostream* os)
-{
-    *os << '(' << p.x() << ", " << p.y() << ')';
-}
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << '(' << p.x() << ", " << p.y() << ')'; }
 
 inline void PrintTo(const QRect& r, std::ostream* os)
 {

@@ -19,7 +19,7 @@ public:
         setenv("QT_QPA_PLATFORM", KEL_TEST_QPA_PLATFORM, 1);
         setenv("QT_SCALE_FACTOR", KEL_TEST_SCALE_FACTOR, 1);
 #endif
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);  // ctest sets it; a program started by hand gets it too
+        setenv("QT_QPA_PLATFORM", "offscreen", 0); // ctest sets it; a program started by hand gets it too
         app_ = std::make_unique<QApplication>(argc_, argv_);
     }
     void TearDown() override { app_.reset(); }
@@ -31,6 +31,7 @@ private:
     std::unique_ptr<QApplication> app_;
 };
 
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);  // gtest owns it
+[[maybe_unused]] auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment); // gtest owns it
 
 } // namespace

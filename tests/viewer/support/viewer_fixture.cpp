@@ -18,7 +18,8 @@ std::unique_ptr<TF_ImageViewer> ViewerFixture::makeViewer(const QString& imgPath
     auto viewer = std::make_unique<TF_ImageViewer>();
     viewer->findChild<QTimer*>(QStringLiteral("Timer_OnCreate"))->stop();
     viewer->ImgPath = imgPath;
-    viewer->setErrorReport([](const QString& message) { ADD_FAILURE() << "unexpected error report: " << message.toStdString(); });
+    viewer->setErrorReport(
+        [](const QString& message) { ADD_FAILURE() << "unexpected error report: " << message.toStdString(); });
     return viewer;
 }
 

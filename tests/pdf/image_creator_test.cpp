@@ -48,10 +48,11 @@ TEST(PdfJpegImage, EmbedsTheJpegBytesUnchangedWithTheDictionaryInOrder)
     EXPECT_EQ(image->Stream().Bytes(), jpeg);
     EXPECT_EQ(image->Attributes().ValueByName(u"Name"), nullptr) << "named only when registered";
 
-    const std::string expected = "<<\r\n/Length " + std::to_string(jpeg.size())
-        + "\r\n/Filter [/DCTDecode ]\r\n/Type /XObject\r\n/Subtype /Image\r\n/ColorSpace /DeviceRGB\r\n"
-          "/Width 1366\r\n/Height 768\r\n/BitsPerComponent 8\r\n>>\r\nstream\r\n"
-        + jpeg + "\nendstream";
+    const std::string expected =
+        "<<\r\n/Length " + std::to_string(jpeg.size()) +
+        "\r\n/Filter [/DCTDecode ]\r\n/Type /XObject\r\n/Subtype /Image\r\n/ColorSpace /DeviceRGB\r\n"
+        "/Width 1366\r\n/Height 768\r\n/BitsPerComponent 8\r\n>>\r\nstream\r\n" +
+        jpeg + "\nendstream";
     EXPECT_EQ(Written(*image), expected);
 }
 
@@ -119,27 +120,29 @@ TEST(ImageCreatorRegistry, NamesTheUnknownCreatorAndKeepsRegistrations)
 TEST(PdfBitmapImage, WritesTwentyFourBitPixelsAsRedGreenBlueRows)
 {
     // 2 × 2, blue-green-red with rows padded to 8 bytes.
+    // clang-format off
     const auto bitmap = BitmapPicture::Bgr24(2, 2, {
         0x03, 0x02, 0x01, 0x06, 0x05, 0x04, 0xEE, 0xEE,
         0x09, 0x08, 0x07, 0x0C, 0x0B, 0x0A, 0xEE, 0xEE,
     });
+    // clang-format on
     const std::unique_ptr<TPdfImage> image = CreateImageXObject(bitmap, u"Pdf-Bitmap");
     EXPECT_EQ(image->Stream().Bytes(), std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C", 12));
     EXPECT_EQ(Written(*image),
               "<<\r\n/Length 12\r\n/Filter []\r\n/Type /XObject\r\n/Subtype /Image\r\n"
-              "/ColorSpace /DeviceRGB\r\n/Width 2\r\n/Height 2\r\n/BitsPerComponent 8\r\n>>\r\nstream\r\n"
-                  + std::string(image->Stream().Bytes()) + "\nendstream");
+              "/ColorSpace /DeviceRGB\r\n/Width 2\r\n/Height 2\r\n/BitsPerComponent 8\r\n>>\r\nstream\r\n" +
+                  std::string(image->Stream().Bytes()) + "\nendstream");
 }
 
 TEST(PdfBitmapImage, WritesIndexedPixelsWithAFullPalette)
 {
-    const auto bitmap = BitmapPicture::Indexed8(3, 1, {{0xFF, 0x00, 0x10}, {0x01, 0x02, 0x03}},
-                                                {1, 0, 1, 0xEE});
+    const auto bitmap = BitmapPicture::Indexed8(3, 1, {{0xFF, 0x00, 0x10}, {0x01, 0x02, 0x03}}, {1, 0, 1, 0xEE});
     const std::unique_ptr<TPdfImage> image = CreateImageXObject(bitmap, u"Pdf-Bitmap");
     EXPECT_EQ(image->Stream().Bytes(), std::string("\x01\x00\x01", 3));
     const std::string written = Written(*image);
     const std::string palette = "<FF0010010203" + std::string(254 * 6, '0') + ">";
-    EXPECT_NE(written.find("/ColorSpace [/Indexed /DeviceRGB 255 " + palette + " ]\r\n/Width 3\r\n/Height 1\r\n"
+    EXPECT_NE(written.find("/ColorSpace [/Indexed /DeviceRGB 255 " + palette +
+                           " ]\r\n/Width 3\r\n/Height 1\r\n"
                            "/BitsPerComponent 8\r\n>>"),
               std::string::npos)
         << written;
@@ -148,7 +151,9 @@ TEST(PdfBitmapImage, WritesIndexedPixelsWithAFullPalette)
 TEST(PdfBitmapImage, RefusesPalettesItCannotWrite)
 {
     ExpectError<EPdfInvalidImageFormat>(
-        [] { (void)CreateImageXObject(BitmapPicture::Indexed8(1, 1, {}, {0, 0, 0, 0}), u"Pdf-Bitmap"); },
+        [] {
+            (void)CreateImageXObject(BitmapPicture::Indexed8(1, 1, {}, {0, 0, 0, 0}), u"Pdf-Bitmap");
+        },
         "failed to get Palette..");
     ExpectError<EPdfInvalidImageFormat>(
         [] {

@@ -10,15 +10,12 @@ namespace kel::pdf {
 namespace {
 
 constexpr std::string_view kBaseFonts[] = {
-    "Courier",   "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
-    "Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
-    "Times-Roman", "Times-Bold",   "Times-Italic",      "Times-BoldItalic",
+    "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+    "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+    "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
 };
 
-int WidthOf(std::string_view font, int code)
-{
-    return standardFontWidths(font)[static_cast<std::size_t>(code - 32)];
-}
+int WidthOf(std::string_view font, int code) { return standardFontWidths(font)[static_cast<std::size_t>(code - 32)]; }
 
 TEST(StandardFontWidths, EveryStandardFontHasWidthsForCodes32To254)
 {
@@ -72,16 +69,15 @@ TEST(StandardFontWidths, AgreeWithThePublishedMetrics)
         int width;
     };
     const Case cases[] = {
-        {"Helvetica", ' ', 278},       {"Helvetica", 'A', 667},      {"Helvetica", 'a', 556},
-        {"Helvetica", '\'', 191},      // quotesingle, not quoteright
-        {"Helvetica", 0x80, 556},      // Euro
-        {"Helvetica", 0x95, 350},      // bullet
-        {"Helvetica", 0xA0, 278},      // non-breaking space measures as space
-        {"Helvetica", 0xAD, 333},      // soft hyphen measures as hyphen
-        {"Helvetica-Bold", 'a', 556},  {"Helvetica-Bold", 'W', 944},
-        {"Times-Roman", ' ', 250},     {"Times-Roman", 'A', 722},    {"Times-Roman", 0xE9, 444},
-        {"Times-Bold", 'A', 722},      {"Times-Italic", 'A', 611},   {"Times-BoldItalic", 'A', 667},
-        {"Courier-BoldOblique", 0xFE, 600},
+        {"Helvetica", ' ', 278},      {"Helvetica", 'A', 667},        {"Helvetica", 'a', 556},
+        {"Helvetica", '\'', 191}, // quotesingle, not quoteright
+        {"Helvetica", 0x80, 556}, // Euro
+        {"Helvetica", 0x95, 350}, // bullet
+        {"Helvetica", 0xA0, 278}, // non-breaking space measures as space
+        {"Helvetica", 0xAD, 333}, // soft hyphen measures as hyphen
+        {"Helvetica-Bold", 'a', 556}, {"Helvetica-Bold", 'W', 944},   {"Times-Roman", ' ', 250},
+        {"Times-Roman", 'A', 722},    {"Times-Roman", 0xE9, 444},     {"Times-Bold", 'A', 722},
+        {"Times-Italic", 'A', 611},   {"Times-BoldItalic", 'A', 667}, {"Courier-BoldOblique", 0xFE, 600},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WidthOf(c.font, c.code), c.width) << c.font << " code " << c.code;

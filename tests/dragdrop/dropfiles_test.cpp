@@ -30,11 +30,11 @@ std::u16string UnitsAt(const std::vector<std::uint8_t>& b, std::size_t at, std::
 
 void ExpectHeader(const std::vector<std::uint8_t>& b)
 {
-    EXPECT_EQ(U32At(b, 0), 20u);           // pFiles
-    EXPECT_EQ(U32At(b, 4), 2u);            // pt.x
-    EXPECT_EQ(U32At(b, 8), 2u);            // pt.y
-    EXPECT_EQ(U32At(b, 12), 0u);           // fNC
-    EXPECT_EQ(U32At(b, 16), 0xFFFFFFFFu);  // fWide
+    EXPECT_EQ(U32At(b, 0), 20u);          // pFiles
+    EXPECT_EQ(U32At(b, 4), 2u);           // pt.x
+    EXPECT_EQ(U32At(b, 8), 2u);           // pt.y
+    EXPECT_EQ(U32At(b, 12), 0u);          // fNC
+    EXPECT_EQ(U32At(b, 16), 0xFFFFFFFFu); // fWide
 }
 
 FormatEtc Hdrop(std::uint32_t tymed = TYMED_HGLOBAL)
@@ -73,7 +73,7 @@ TEST(DropFilesBlock, NamesAreUtf16LittleEndianIncludingSurrogates)
     ASSERT_EQ(block.size(), 24 + 2 * path.size());
     EXPECT_EQ(block[20], '/');
     EXPECT_EQ(block[21], 0);
-    EXPECT_EQ(block[22], 0x99);  // U+5199 little-endian
+    EXPECT_EQ(block[22], 0x99); // U+5199 little-endian
     EXPECT_EQ(block[23], 0x51);
     EXPECT_EQ(UnitsAt(block, 20, path.size()), path);
 }
@@ -102,7 +102,8 @@ TEST(FileDataObject, QueryGetDataMatchesFormatAspectAndAnyCommonMedium)
         {FormatEtc{13 /* CF_UNICODETEXT */, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, DV_E_FORMATETC},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(data.QueryGetData(c.request), c.expected) << "tymed " << c.request.tymed << " aspect " << c.request.dwAspect;
+        EXPECT_EQ(data.QueryGetData(c.request), c.expected)
+            << "tymed " << c.request.tymed << " aspect " << c.request.dwAspect;
 }
 
 TEST(FileDataObject, GetDataHandsOutTheBlockInGlobalMemory)
@@ -201,12 +202,12 @@ TEST(FormatEnumerator, NextSkipResetCloneResults)
     EXPECT_EQ(fresh->Skip(1), S_FALSE);
     EXPECT_EQ(fresh->Reset(), S_OK);
 
-    std::shared_ptr<IEnumFormatEtc> clone = e;  // replaced, not kept
+    std::shared_ptr<IEnumFormatEtc> clone = e; // replaced, not kept
     EXPECT_EQ(fresh->Clone(clone), S_OK);
     ASSERT_NE(clone, nullptr);
     ASSERT_NE(clone, fresh);
-    EXPECT_EQ(clone->Next(one, &fetched), S_OK);  // same index as the original: at the start
-    EXPECT_EQ(fresh->Next(one, &fetched), S_OK);  // the two indexes move apart
+    EXPECT_EQ(clone->Next(one, &fetched), S_OK); // same index as the original: at the start
+    EXPECT_EQ(fresh->Next(one, &fetched), S_OK); // the two indexes move apart
     EXPECT_EQ(clone->Next(one, &fetched), S_FALSE);
 }
 
@@ -237,7 +238,7 @@ TEST(DragGesture, ThresholdIsFivePixelsInEitherDirection)
         bool starts;
     };
     const Case cases[] = {
-        {{14, 24}, false}, {{6, 16}, false}, {{15, 20}, true}, {{5, 20}, true},
+        {{14, 24}, false}, {{6, 16}, false}, {{15, 20}, true},  {{5, 20}, true},
         {{10, 25}, true},  {{10, 15}, true}, {{10, 20}, false},
     };
     for (const auto& c : cases) {
@@ -250,13 +251,13 @@ TEST(DragGesture, ThresholdIsFivePixelsInEitherDirection)
 TEST(DragGesture, NeedsAPressAndAFileName)
 {
     DragGesture g;
-    EXPECT_FALSE(g.MouseMove({100, 100}, true));  // never pressed
+    EXPECT_FALSE(g.MouseMove({100, 100}, true)); // never pressed
     g.MouseDown({0, 0});
-    EXPECT_FALSE(g.MouseMove({100, 100}, false));  // nothing to offer
+    EXPECT_FALSE(g.MouseMove({100, 100}, false)); // nothing to offer
     g.MouseUp();
-    EXPECT_FALSE(g.MouseMove({100, 100}, true));  // released
+    EXPECT_FALSE(g.MouseMove({100, 100}, true)); // released
     g.MouseDown({INT32_MIN, INT32_MAX});
-    EXPECT_TRUE(g.MouseMove({INT32_MAX, INT32_MIN}, true));  // far apart without overflow
+    EXPECT_TRUE(g.MouseMove({INT32_MAX, INT32_MIN}, true)); // far apart without overflow
 }
 
 TEST(DragGesture, QueryContinueDragDecisions)

@@ -124,8 +124,8 @@ TEST(Report, HasItsValuesAfterConstruction)
 {
     const TPReport report(FixedClock(kFixedMoment));
     EXPECT_EQ(report.FileName(), "default.pdf");
-    EXPECT_TRUE(report.Author().empty() && report.Creator().empty() && report.Keywords().empty()
-                && report.Subject().empty() && report.Title().empty());
+    EXPECT_TRUE(report.Author().empty() && report.Creator().empty() && report.Keywords().empty() &&
+                report.Subject().empty() && report.Title().empty());
     EXPECT_EQ(report.CreationDate(), kFixedMoment);
     EXPECT_TRUE(report.ModDate().IsZero());
     EXPECT_EQ(report.PageMode(), pmUseNone);
@@ -499,8 +499,8 @@ TEST(ReportTree, PrintsThroughEventsItemsFirstAndInPageCoordinates)
         std::vector<std::string>* calls = nullptr;
         void PrintItem(TPRCanvas&, const TPRRect& rect) override
         {
-            calls->push_back("item " + std::to_string(rect.Left) + "," + std::to_string(rect.Top) + ","
-                             + std::to_string(rect.Right) + "," + std::to_string(rect.Bottom));
+            calls->push_back("item " + std::to_string(rect.Left) + "," + std::to_string(rect.Top) + "," +
+                             std::to_string(rect.Right) + "," + std::to_string(rect.Bottom));
         }
     };
     auto probe = std::make_unique<Probe>();

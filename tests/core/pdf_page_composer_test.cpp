@@ -121,8 +121,8 @@ TEST(PdfPageComposer, WritesTheGoldenCaptureFile)
         at = file.find("endobj\r\n", at) + 8;
     }
     EXPECT_EQ(file.compare(at, 11, "xref\r\n0 8\r\n"), 0);
-    EXPECT_NE(file.find("trailer\r\n<<\r\n/Size 8\r\n/Root 1 0 R\r\n/Info 2 0 R\r\n>>\r\nstartxref\r\n"
-                        + std::to_string(at) + "\r\n%%EOF\r\n"),
+    EXPECT_NE(file.find("trailer\r\n<<\r\n/Size 8\r\n/Root 1 0 R\r\n/Info 2 0 R\r\n>>\r\nstartxref\r\n" +
+                        std::to_string(at) + "\r\n%%EOF\r\n"),
               std::string::npos);
     EXPECT_NE(file.find("/Resources <<\r\n/Font <<\r\n/F0 6 0 R\r\n>>\r\n/XObject <<\r\n/PRJpegLand4711 7 0 R\r\n>>"),
               std::string::npos);
@@ -156,7 +156,8 @@ struct Ppm {
 
     Rgb At(int x, int y) const
     {
-        const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        const auto i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
         return {static_cast<unsigned char>(pixels[i]), static_cast<unsigned char>(pixels[i + 1]),
                 static_cast<unsigned char>(pixels[i + 2])};
     }
@@ -211,11 +212,15 @@ TEST(PdfPageComposer, ReadersFindThePictureUnchangedAndInPlace)
         EXPECT_EQ(height, std::to_string(c.height));
         EXPECT_EQ(encoding, "jpeg");
 
-        ASSERT_EQ(RunCommand("pdfimages -j '" + pdf.string() + "' '" + (dir.Path() / "img").string() + "'", &output), 0);
+        ASSERT_EQ(RunCommand("pdfimages -j '" + pdf.string() + "' '" + (dir.Path() / "img").string() + "'", &output),
+                  0);
         EXPECT_EQ(ReadFile(dir.Path() / "img-000.jpg"), c.jpeg) << "the embedded JPEG is the input, byte for byte";
 
-        ASSERT_EQ(RunCommand("pdftoppm -r 72 -singlefile '" + pdf.string() + "' '" + (dir.Path() / "page").string() + "'",
-                             &output), 0) << output;
+        ASSERT_EQ(
+            RunCommand("pdftoppm -r 72 -singlefile '" + pdf.string() + "' '" + (dir.Path() / "page").string() + "'",
+                       &output),
+            0)
+            << output;
         const Ppm page = Ppm::Read(dir.Path() / "page.ppm");
         ASSERT_EQ(page.width, c.pageWidth);
         ASSERT_EQ(page.height, c.pageHeight);

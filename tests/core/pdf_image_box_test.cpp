@@ -25,21 +25,19 @@ TEST_P(PdfImageBoxTest, FitsThePictureIntoTheLayoutPanel)
 constexpr auto P = PageOrientation::Portrait;
 constexpr auto L = PageOrientation::Landscape;
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, PdfImageBoxTest,
-    testing::Values(BoxCase{1366, 768, {L, 785, 441}},  // wider than the panel: width limits
-                    BoxCase{768, 1366, {P, 441, 785}},  // taller than the panel: height limits
-                    BoxCase{536, 785, {P, 536, 785}},   // portrait tie takes the height branch
-                    BoxCase{1072, 1570, {P, 536, 785}}, // the same tie at another scale
-                    BoxCase{785, 536, {L, 785, 536}},   // landscape tie
-                    BoxCase{1000, 1000, {L, 536, 536}}, // square is landscape
-                    BoxCase{1920, 1080, {L, 785, 441}},
-                    BoxCase{3840, 2160, {L, 785, 441}},
-                    BoxCase{600, 800, {P, 536, 714}},   // wider than the panel's shape
-                    BoxCase{1, 1, {L, 536, 536}},
-                    BoxCase{1, 100000, {P, 0, 785}},    // truncation toward zero
-                    BoxCase{100000, 1, {L, 785, 0}},
-                    BoxCase{3'000'000, 2'000'000, {L, 785, 523}})); // products beyond 32 bits
+INSTANTIATE_TEST_SUITE_P(Shapes, PdfImageBoxTest,
+                         testing::Values(BoxCase{1366, 768, {L, 785, 441}},  // wider than the panel: width limits
+                                         BoxCase{768, 1366, {P, 441, 785}},  // taller than the panel: height limits
+                                         BoxCase{536, 785, {P, 536, 785}},   // portrait tie takes the height branch
+                                         BoxCase{1072, 1570, {P, 536, 785}}, // the same tie at another scale
+                                         BoxCase{785, 536, {L, 785, 536}},   // landscape tie
+                                         BoxCase{1000, 1000, {L, 536, 536}}, // square is landscape
+                                         BoxCase{1920, 1080, {L, 785, 441}}, BoxCase{3840, 2160, {L, 785, 441}},
+                                         BoxCase{600, 800, {P, 536, 714}}, // wider than the panel's shape
+                                         BoxCase{1, 1, {L, 536, 536}},
+                                         BoxCase{1, 100000, {P, 0, 785}}, // truncation toward zero
+                                         BoxCase{100000, 1, {L, 785, 0}},
+                                         BoxCase{3'000'000, 2'000'000, {L, 785, 523}})); // products beyond 32 bits
 
 // The floating-point ratio tests agree with the integer cross-multiplications for whole sizes.
 TEST(PdfImageBox, RatioTestsAgreeWithCrossMultiplication)
