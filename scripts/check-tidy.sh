@@ -5,7 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/test}
-git ls-files -z 'src/fileio/*.cpp' 'src/pdf/*.cpp' 'src/core/*.cpp' |
-  xargs -0 -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 |
-  { grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter' || true; } |
-  tee /dev/stderr | { ! grep -q -E 'warning:|error:'; }
+report=$(git ls-files -z 'src/fileio/*.cpp' 'src/pdf/*.cpp' 'src/core/*.cpp' |
+  xargs -0 -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 || true)
+findings=$(grep -E 'warning:|error:' <<<"$report" || true)
+if [ -n "$findings" ]; then
+  echo "$report" >&2
+  exit 1
+fi
+echo "clang-tidy: no findings"
