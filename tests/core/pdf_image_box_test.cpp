@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 
 namespace kel {
 namespace {
@@ -13,6 +15,8 @@ struct BoxCase {
     int height;
     PdfImageBox expected;
 };
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class PdfImageBoxTest : public testing::TestWithParam<BoxCase> {};
 
@@ -37,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PdfImageBoxTest,
                                          BoxCase{1, 1, {L, 536, 536}},
                                          BoxCase{1, 100000, {P, 0, 785}}, // truncation toward zero
                                          BoxCase{100000, 1, {L, 785, 0}},
-                                         BoxCase{3'000'000, 2'000'000, {L, 785, 523}})); // products beyond 32 bits
+                                         BoxCase{3'000'000, 2'000'000, {L, 785, 523}}), // products beyond 32 bits
+                         [](const testing::TestParamInfo<BoxCase>& shape) {
+                             return std::to_string(shape.param.width) + "x" + std::to_string(shape.param.height);
+                         });
 
 // The floating-point ratio tests agree with the integer cross-multiplications for whole sizes.
 TEST(PdfImageBox, RatioTestsAgreeWithCrossMultiplication)

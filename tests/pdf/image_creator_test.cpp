@@ -5,6 +5,7 @@
 #include "images/pdf_jpeg_image.h"
 #include "objects/pdf_errors.h"
 #include "objects/pdf_stream_object.h"
+#include "support/failures.h"
 #include "support/pdf_test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +26,6 @@ JpegPicture FixtureJpeg()
 {
     const std::string file = ReadFile(KEL_TEST_DATA_DIR "/quadrants_1366x768.jpg");
     return JpegPicture(JpegPicture::ByteBuffer(file.begin(), file.end()), 1366, 768);
-}
-
-template <class Error, class Action>
-void ExpectError(Action action, const std::string& message)
-{
-    try {
-        action();
-        ADD_FAILURE() << "no error, expected: " << message;
-    } catch (const Error& error) {
-        EXPECT_EQ(std::string(error.what()), message);
-    }
 }
 
 TEST(PdfJpegImage, EmbedsTheJpegBytesUnchangedWithTheDictionaryInOrder)
@@ -97,16 +87,16 @@ TEST(PdfJpegImage, WritesThePicturesOwnBytesInOnePiece)
 TEST(PdfJpegImage, RefusesWhatIsNotAJpeg)
 {
     const auto bitmap = BitmapPicture::Bgr24(1, 1, {1, 2, 3, 0});
-    ExpectError<EPdfInvalidValue>([&] { (void)CreateImageXObject(bitmap, u"Pdf-Jpeg"); },
-                                  "only jpeg image is allowed.");
-    ExpectError<EPdfInvalidValue>([] { (void)CreateImageXObject(JpegPicture(), u"Pdf-Jpeg"); },
-                                  "CreateImage --the picture is empty.");
+    ::kel::test::expectFailure<EPdfInvalidValue>([&] { (void)CreateImageXObject(bitmap, u"Pdf-Jpeg"); },
+                                                 "only jpeg image is allowed.");
+    ::kel::test::expectFailure<EPdfInvalidValue>([] { (void)CreateImageXObject(JpegPicture(), u"Pdf-Jpeg"); },
+                                                 "CreateImage --the picture is empty.");
 }
 
 TEST(ImageCreatorRegistry, NamesTheUnknownCreatorAndKeepsRegistrations)
 {
-    ExpectError<EPdfClassNotFound>([] { (void)CreateImageXObject(FixtureJpeg(), u"Pdf-Png"); },
-                                   "Class Pdf-Png not found");
+    ::kel::test::expectFailure<EPdfClassNotFound>([] { (void)CreateImageXObject(FixtureJpeg(), u"Pdf-Png"); },
+                                                  "Class Pdf-Png not found");
     EXPECT_TRUE(IsPdfImageCreatorRegistered(u"Pdf-Jpeg"));
     EXPECT_TRUE(IsPdfImageCreatorRegistered(u"Pdf-Bitmap"));
 
@@ -150,19 +140,19 @@ TEST(PdfBitmapImage, WritesIndexedPixelsWithAFullPalette)
 
 TEST(PdfBitmapImage, RefusesPalettesItCannotWrite)
 {
-    ExpectError<EPdfInvalidImageFormat>(
+    ::kel::test::expectFailure<EPdfInvalidImageFormat>(
         [] {
             (void)CreateImageXObject(BitmapPicture::Indexed8(1, 1, {}, {0, 0, 0, 0}), u"Pdf-Bitmap");
         },
         "failed to get Palette..");
-    ExpectError<EPdfInvalidImageFormat>(
+    ::kel::test::expectFailure<EPdfInvalidImageFormat>(
         [] {
             (void)CreateImageXObject(BitmapPicture::Indexed8(1, 1, std::vector<PaletteColor>(257), {0, 0, 0, 0}),
                                      u"Pdf-Bitmap");
         },
         "only 8 bit color image is allowed.");
-    ExpectError<EPdfInvalidValue>([] { (void)CreateImageXObject(FixtureJpeg(), u"Pdf-Bitmap"); },
-                                  "only bitmap image is allowed.");
+    ::kel::test::expectFailure<EPdfInvalidValue>([] { (void)CreateImageXObject(FixtureJpeg(), u"Pdf-Bitmap"); },
+                                                 "only bitmap image is allowed.");
 }
 
 TEST(Pictures, CopiesShareTheEncodedBytesAndSizesAreChecked)

@@ -9,6 +9,7 @@
 #include "objects/pdf_stream_object.h"
 #include "objects/pdf_text.h"
 #include "support/pdf_test_support.h"
+#include "support/temp_dir.h"
 #include "views/pdf_catalog.h"
 #include "views/pdf_font.h"
 #include "views/pdf_info.h"
@@ -102,7 +103,7 @@ TEST(PdfDocument, OneEmptyPageEqualsTheGoldenFile)
 
 TEST(PdfDocument, IndependentReadersAcceptTheFile)
 {
-    test::TempDir dir;
+    ::kel::test::TempDir dir;
     TPdfDoc doc;
     MakeOnePageDoc(doc);
     doc.GetFont(u"Times-Roman");
@@ -113,29 +114,29 @@ TEST(PdfDocument, IndependentReadersAcceptTheFile)
     doc.Canvas().SetRGBFillColor(0x0000FF);
     doc.Canvas().Ellipse(200, 200, 100, 60);
     doc.Canvas().Fill();
-    const auto path = dir.Path() / "doc.pdf";
+    const auto path = dir.path() / "doc.pdf";
     test::WriteFile(path, Saved(doc));
 
     std::string output;
     EXPECT_EQ(test::RunCommand("qpdf --check '" + path.string() + "'", &output), 0) << output;
     EXPECT_NE(output.find("No syntax or stream encoding errors"), std::string::npos) << output;
-    const auto png = dir.Path() / "page";
+    const auto png = dir.path() / "page";
     EXPECT_EQ(test::RunCommand("pdftoppm -r 36 -png '" + path.string() + "' '" + png.string() + "'", &output), 0)
         << output;
-    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "page-1.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "page-1.png"));
 
     // The golden file itself, through the same readers.
     const auto golden = (kDataDir / "one_empty_page.pdf").string();
     EXPECT_EQ(test::RunCommand("qpdf --check '" + golden + "'", &output), 0) << output;
     EXPECT_EQ(
-        test::RunCommand("pdftoppm -r 20 -png '" + golden + "' '" + (dir.Path() / "golden").string() + "'", &output), 0)
+        test::RunCommand("pdftoppm -r 20 -png '" + golden + "' '" + (dir.path() / "golden").string() + "'", &output), 0)
         << output;
 }
 
 // Operands at the ends of the float range still read as reals within the limits readers accept.
 TEST(PdfDocument, ReadersAcceptTheLargestOperands)
 {
-    test::TempDir dir;
+    ::kel::test::TempDir dir;
     TPdfDoc doc;
     MakeOnePageDoc(doc);
     constexpr float kMax = std::numeric_limits<float>::max();
@@ -143,13 +144,13 @@ TEST(PdfDocument, ReadersAcceptTheLargestOperands)
     doc.Canvas().Rectangle(0, 0, 1, 1);
     doc.Canvas().NewPath();
     doc.Info().Data()->AddItem(u"Large", std::make_unique<TPdfReal>(1e300));
-    const auto path = dir.Path() / "large.pdf";
+    const auto path = dir.path() / "large.pdf";
     test::WriteFile(path, Saved(doc));
 
     std::string output;
     EXPECT_EQ(test::RunCommand("qpdf --check '" + path.string() + "' 2>&1", &output), 0) << output;
     EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
-    EXPECT_EQ(test::RunCommand("pdftoppm -r 10 -png '" + path.string() + "' '" + (dir.Path() / "p").string() + "' 2>&1",
+    EXPECT_EQ(test::RunCommand("pdftoppm -r 10 -png '" + path.string() + "' '" + (dir.path() / "p").string() + "' 2>&1",
                                &output),
               0)
         << output;
@@ -320,9 +321,9 @@ TEST(PdfDocument, XObjectsRegisterUnderUniqueNames)
     EXPECT_EQ(doc.GetXObject(u"Other"), nullptr);
 
     std::string output;
-    test::TempDir dir;
-    test::WriteFile(dir.Path() / "x.pdf", Saved(doc));
-    EXPECT_EQ(test::RunCommand("qpdf --check '" + (dir.Path() / "x.pdf").string() + "'", &output), 0) << output;
+    ::kel::test::TempDir dir;
+    test::WriteFile(dir.path() / "x.pdf", Saved(doc));
+    EXPECT_EQ(test::RunCommand("qpdf --check '" + (dir.path() / "x.pdf").string() + "'", &output), 0) << output;
 }
 
 TEST(PdfDocument, PageTreeHelpers)
@@ -455,10 +456,10 @@ TEST(PdfDocument, OutlinesDestinationsAndAnnotations)
     const std::regex rootCount("/Type /Outlines\r\n/First \\d+ 0 R\r\n/Last \\d+ 0 R\r\n/Count 3\r\n");
     EXPECT_TRUE(std::regex_search(file, rootCount)) << file;
 
-    test::TempDir dir;
-    test::WriteFile(dir.Path() / "o.pdf", file);
+    ::kel::test::TempDir dir;
+    test::WriteFile(dir.path() / "o.pdf", file);
     std::string output;
-    EXPECT_EQ(test::RunCommand("qpdf --check '" + (dir.Path() / "o.pdf").string() + "'", &output), 0) << output;
+    EXPECT_EQ(test::RunCommand("qpdf --check '" + (dir.path() / "o.pdf").string() + "'", &output), 0) << output;
     EXPECT_NE(output.find("No syntax or stream encoding errors"), std::string::npos) << output;
 
     // Without an open action the entry goes away again.

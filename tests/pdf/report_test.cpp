@@ -9,7 +9,9 @@
 #include "report/pr_jpeg_image.h"
 #include "report/pr_page.h"
 #include "report/pr_panel.h"
+#include "support/failures.h"
 #include "support/pdf_test_support.h"
+#include "support/temp_dir.h"
 #include "views/pdf_catalog.h"
 #include "views/pdf_info.h"
 #include "views/pdf_outlines.h"
@@ -26,20 +28,9 @@
 namespace kel::pdf {
 namespace {
 
+using ::kel::test::TempDir;
 using test::kFixedMoment;
 using test::ReadFile;
-using test::TempDir;
-
-template <class Error>
-void ExpectError(const std::function<void()>& action, const std::string& message)
-{
-    try {
-        action();
-        ADD_FAILURE() << "no error, expected: " << message;
-    } catch (const Error& error) {
-        EXPECT_EQ(std::string(error.what()), message);
-    }
-}
 
 const JpegPicture& FixtureJpeg()
 {
@@ -162,7 +153,7 @@ TEST(Report, GuardsItsDocumentPropertiesWhileADocumentIsOpen)
     report.BeginDoc();
     const TPdfDoc* doc = report.GetPdfDoc();
     for (const Setter& setter : setters) {
-        ExpectError<EPdfInvalidOperation>(setter.set, setter.message);
+        ::kel::test::expectFailure<EPdfInvalidOperation>(setter.set, setter.message);
     }
     EXPECT_TRUE(report.Title().empty());
     EXPECT_EQ(report.PageLayout(), plSinglePage);
@@ -186,20 +177,24 @@ TEST(Report, RefusesOperationsThatNeedAnOpenDocument)
     TempDir dir;
     TPReport report(FixedClock(kFixedMoment));
     TPRPage page;
-    report.SetFileName((dir.Path() / "none.pdf").string());
+    report.SetFileName((dir.path() / "none.pdf").string());
 
-    ExpectError<EInvalidOperation>([&] { report.EndDoc(); }, "document is null..");
-    ExpectError<EPdfInvalidOperation>([&] { report.Print(page); }, "Print --document is null..");
-    ExpectError<EPdfInvalidOperation>([&] { (void)report.OpenAction(); }, "GetOpenAction --invalid operation.");
-    ExpectError<EPdfInvalidOperation>([&] { report.SetOpenAction(nullptr); }, "SetOpenAction --invalid operation.");
-    ExpectError<EPdfInvalidOperation>([&] { (void)report.CreateDestination(); },
-                                      "CreateDestination --invalid operation.");
-    ExpectError<EPdfInvalidOperation>([&] { (void)report.OutlineRoot(); }, "GetOutlineRoot --invalid operation.");
+    ::kel::test::expectFailure<EInvalidOperation>([&] { report.EndDoc(); }, "document is null..");
+    ::kel::test::expectFailure<EPdfInvalidOperation>([&] { report.Print(page); }, "Print --document is null..");
+    ::kel::test::expectFailure<EPdfInvalidOperation>([&] { (void)report.OpenAction(); },
+                                                     "GetOpenAction --invalid operation.");
+    ::kel::test::expectFailure<EPdfInvalidOperation>([&] { report.SetOpenAction(nullptr); },
+                                                     "SetOpenAction --invalid operation.");
+    ::kel::test::expectFailure<EPdfInvalidOperation>([&] { (void)report.CreateDestination(); },
+                                                     "CreateDestination --invalid operation.");
+    ::kel::test::expectFailure<EPdfInvalidOperation>([&] { (void)report.OutlineRoot(); },
+                                                     "GetOutlineRoot --invalid operation.");
     EXPECT_EQ(report.PageNumber(), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "nothing written";
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing written";
 
     report.BeginDoc(); // open but without outlines
-    ExpectError<EPdfInvalidOperation>([&] { (void)report.OutlineRoot(); }, "GetOutlineRoot --invalid operation.");
+    ::kel::test::expectFailure<EPdfInvalidOperation>([&] { (void)report.OutlineRoot(); },
+                                                     "GetOutlineRoot --invalid operation.");
 }
 
 TEST(Report, DestinationsAndOutlinesBelongToTheOpenDocument)
@@ -221,17 +216,17 @@ TEST(Report, DestinationsAndOutlinesBelongToTheOpenDocument)
 
 TEST_F(TemplateTest, ASecondBeginDocDiscardsTheFirstWithoutWritingIt)
 {
-    report.SetFileName((dir.Path() / "first.pdf").string());
+    report.SetFileName((dir.path() / "first.pdf").string());
     report.BeginDoc();
     report.Print(form.PRPagePort());
     EXPECT_EQ(report.PageNumber(), 1);
     report.BeginDoc();
     EXPECT_EQ(report.PageNumber(), 0);
     EXPECT_FALSE(report.GetPdfDoc()->Canvas().HasPage()) << "a fresh document";
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     report.Abort();
     EXPECT_EQ(report.GetPdfDoc(), nullptr);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST_F(TemplateTest, PrintsThePortraitPictureBoxAtItsPlace)
@@ -284,13 +279,13 @@ TEST_F(TemplateTest, AnInvisiblePagePrintsLikeAnyOther)
 
 TEST_F(TemplateTest, AnEmptyItemStillGivesAPage)
 {
-    report.SetFileName((dir.Path() / "empty.pdf").string());
+    report.SetFileName((dir.path() / "empty.pdf").string());
     report.BeginDoc();
     report.Print(form.PRPagePort());
     EXPECT_EQ(ContentOf(report), "/F0 10 Tf\n");
     report.EndDoc();
     EXPECT_EQ(report.GetPdfDoc(), nullptr);
-    const std::string file = ReadFile(dir.Path() / "empty.pdf");
+    const std::string file = ReadFile(dir.path() / "empty.pdf");
     EXPECT_NE(file.find("/MediaBox [0 0 592 841 ]"), std::string::npos);
     EXPECT_NE(file.find("/XObject <<\r\n>>"), std::string::npos) << "no image in the resources";
 }
@@ -315,7 +310,7 @@ TEST_F(TemplateTest, FailsWhenNoFreeImageNameIsFound)
     report.BeginDoc();
     report.Print(form.PRPagePort());
     next = 0;
-    ExpectError<EPdfError>([&] { report.Print(form.PRPagePort()); }, "image count over max value..");
+    ::kel::test::expectFailure<EPdfError>([&] { report.Print(form.PRPagePort()); }, "image count over max value..");
     EXPECT_EQ(next, 65535U) << "every try is used before giving up";
 }
 
@@ -323,13 +318,13 @@ TEST_F(TemplateTest, SharedImagesAreOneObjectNamedAfterTheItem)
 {
     form.PRJpegPort().SetSharedImage(true);
     form.PRJpegPort().SetPicture(&FixtureJpeg());
-    report.SetFileName((dir.Path() / "shared.pdf").string());
+    report.SetFileName((dir.path() / "shared.pdf").string());
     report.BeginDoc();
     report.Print(form.PRPagePort());
     report.Print(form.PRPagePort());
     EXPECT_EQ(ContentOf(report), "/F0 10 Tf\nq\n100 0 0 30 28 783 cm\n/PRJpegPort Do\nQ\n");
     report.EndDoc();
-    const std::string file = ReadFile(dir.Path() / "shared.pdf");
+    const std::string file = ReadFile(dir.path() / "shared.pdf");
     std::size_t images = 0;
     for (auto at = file.find("/Subtype /Image"); at != std::string::npos; at = file.find("/Subtype /Image", at + 1)) {
         ++images;
@@ -341,10 +336,12 @@ TEST_F(TemplateTest, SharedImagesAreOneObjectNamedAfterTheItem)
 TEST_F(TemplateTest, JpegItemsAcceptOnlyJpegPictures)
 {
     const auto bitmap = BitmapPicture::Bgr24(1, 1, {0, 0, 0, 0});
-    ExpectError<EPdfError>([&] { form.PRJpegPort().SetPicture(&bitmap); }, "only jpeg image is allowed.");
+    ::kel::test::expectFailure<EPdfError>([&] { form.PRJpegPort().SetPicture(&bitmap); },
+                                          "only jpeg image is allowed.");
     EXPECT_TRUE(form.PRJpegPort().Picture().Empty());
     TPRImage bitmapItem;
-    ExpectError<EPdfError>([&] { bitmapItem.SetPicture(&FixtureJpeg()); }, "only bitmap image is allowed.");
+    ::kel::test::expectFailure<EPdfError>([&] { bitmapItem.SetPicture(&FixtureJpeg()); },
+                                          "only bitmap image is allowed.");
     // A picture of the wrong kind put into the holder directly prints nothing.
     form.PRJpegPort().Picture().Assign(bitmap);
     report.BeginDoc();
@@ -357,11 +354,11 @@ TEST_F(TemplateTest, JpegItemsAcceptOnlyJpegPictures)
 TEST_F(TemplateTest, WritesTheInformationEntriesInOrder)
 {
     form.PRJpegLand().SetPicture(&FixtureJpeg());
-    report.SetFileName((dir.Path() / "info.pdf").string());
+    report.SetFileName((dir.path() / "info.pdf").string());
     report.BeginDoc();
     report.Print(form.PRPageLand());
     report.EndDoc();
-    const std::string file = ReadFile(dir.Path() / "info.pdf");
+    const std::string file = ReadFile(dir.path() / "info.pdf");
     EXPECT_NE(file.find("2 0 obj\r\n<<\r\n/Producer (Kel Pictavo PDF v0.9)\r\n/Author ()\r\n"
                         "/CreationDate (D:20261215142301)\r\n/Creator ()\r\n/Keywords ()\r\n/Subject ()\r\n"
                         "/Title ()\r\n/ModDate (D:20261215142301)\r\n>>"),
@@ -407,7 +404,7 @@ TEST(ReportBitmapItem, NumbersNamesConsecutivelyAndDrawsUnstretchedPictures)
 TEST_F(TemplateTest, AFailedSaveKeepsTheDocumentOpenAndLeavesNoFile)
 {
     form.PRJpegLand().SetPicture(&FixtureJpeg());
-    report.SetFileName((dir.Path() / "missing" / "x.pdf").string());
+    report.SetFileName((dir.path() / "missing" / "x.pdf").string());
     report.BeginDoc();
     report.Print(form.PRPageLand());
     try {
@@ -418,28 +415,28 @@ TEST_F(TemplateTest, AFailedSaveKeepsTheDocumentOpenAndLeavesNoFile)
         EXPECT_EQ(std::string(error.what()).rfind("cannot create " + report.FileName() + ": ", 0), 0U) << error.what();
     }
     EXPECT_NE(report.GetPdfDoc(), nullptr) << "still open";
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 
     // A file that already exists is replaced whole.
-    const auto target = dir.Path() / "x.pdf";
+    const auto target = dir.path() / "x.pdf";
     test::WriteFile(target, "an earlier file");
     report.SetFileName(target.string());
     report.EndDoc();
     EXPECT_EQ(ReadFile(target).rfind("%PDF-1.2 \r\n", 0), 0U);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary left";
 }
 
 TEST(ReportTree, EnforcesTheParentRules)
 {
     TF_PDF form(FixedClock(kFixedMoment));
-    ExpectError<EPdfError>([&] { form.InsertControl(std::make_unique<TPRLayoutPanel>()); },
-                           "TPRPage can not set on TF_PDF");
-    ExpectError<EPdfError>([&] { form.PRJpegPort().InsertControl(std::make_unique<TPRLayoutPanel>()); },
-                           "TPRPage can not set on TPRJpegImage");
-    ExpectError<EPdfError>([&] { form.PRPagePort().InsertControl(std::make_unique<TPRJpegImage>()); },
-                           "this component must set on TPRPanel");
-    ExpectError<EPdfError>([&] { form.InsertControl(std::make_unique<TPRItem>()); },
-                           "this component must set on TPRPanel");
+    ::kel::test::expectFailure<EPdfError>([&] { form.InsertControl(std::make_unique<TPRLayoutPanel>()); },
+                                          "TPRPage can not set on TF_PDF");
+    ::kel::test::expectFailure<EPdfError>([&] { form.PRJpegPort().InsertControl(std::make_unique<TPRLayoutPanel>()); },
+                                          "TPRPage can not set on TPRJpegImage");
+    ::kel::test::expectFailure<EPdfError>([&] { form.PRPagePort().InsertControl(std::make_unique<TPRJpegImage>()); },
+                                          "this component must set on TPRPanel");
+    ::kel::test::expectFailure<EPdfError>([&] { form.InsertControl(std::make_unique<TPRItem>()); },
+                                          "this component must set on TPRPanel");
     EXPECT_EQ(form.ControlCount(), 2) << "refused pieces are not kept";
     EXPECT_EQ(form.PRPagePort().ControlCount(), 1);
 
@@ -556,7 +553,8 @@ TEST(ReportCanvas, TurnsTemplateCoordinatesIntoPdfCoordinates)
     EXPECT_NE(content.find("/F1 12 Tf\n2 Tc\n3 Tw\n90 Tz\n14 TL\n1 Tr\n4 Ts\n"), std::string::npos) << content;
     EXPECT_FLOAT_EQ(width, report.GetPdfDoc()->Canvas().TextWidth(u"ab"));
     EXPECT_GT(width, 0);
-    ExpectError<EPdfInvalidOperation>([] { TPRCanvas().TextOut(0, 0, u"x"); }, "TPRCanvas --PdfCanvas is null.");
+    ::kel::test::expectFailure<EPdfInvalidOperation>([] { TPRCanvas().TextOut(0, 0, u"x"); },
+                                                     "TPRCanvas --PdfCanvas is null.");
 }
 
 } // namespace

@@ -28,17 +28,4 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 // Runs a shell command line, returning its exit status and (into output) what it printed.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 
-// A fresh folder under the system's temporary folder, removed with its content on destruction.
-class TempDir {
-public:
-    TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir();
-    [[nodiscard]] const std::filesystem::path& Path() const { return FPath; }
-
-private:
-    std::filesystem::path FPath;
-};
-
 } // namespace kel::pdf::test
