@@ -2,6 +2,7 @@
 #include "encode/jpeg_encoder.h"
 #include "pdfpage/pdf_page_composer.h"
 #include "support/pdf_test_support.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,10 @@ namespace kel {
 namespace {
 
 namespace fs = std::filesystem;
+using ::kel::test::TempDir;
 using pdf::test::kFixedMoment;
 using pdf::test::ReadFile;
 using pdf::test::RunCommand;
-using pdf::test::TempDir;
 using pdf::test::WriteFile;
 
 std::span<const std::uint8_t> BytesOf(const std::string& text)
@@ -87,7 +88,7 @@ TEST(PdfPageComposer, ChoosesOrientationAndFitsTheBox)
     TempDir dir;
     PdfPageComposer composer = FixedComposer();
     for (const PageCase& c : cases) {
-        const fs::path path = dir.Path() / "page.pdf";
+        const fs::path path = dir.path() / "page.pdf";
         // The same composer for every case: nothing carries over from the previous capture.
         composer.compose(c.width, c.height, BytesOf(Landscape()), path.string());
         const std::string file = ReadFile(path);
@@ -101,7 +102,7 @@ TEST(PdfPageComposer, ChoosesOrientationAndFitsTheBox)
 TEST(PdfPageComposer, WritesTheGoldenCaptureFile)
 {
     TempDir dir;
-    const fs::path path = dir.Path() / "capture.pdf";
+    const fs::path path = dir.path() / "capture.pdf";
     FixedComposer().compose(1366, 768, BytesOf(Landscape()), path.string());
     const std::string file = ReadFile(path);
     const fs::path golden = KEL_TEST_DATA_DIR "/capture_1366x768.pdf";
@@ -189,7 +190,7 @@ TEST(PdfPageComposer, ReadersFindThePictureUnchangedAndInPlace)
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const fs::path pdf = dir.Path() / "capture.pdf";
+        const fs::path pdf = dir.path() / "capture.pdf";
         PdfPageComposer().compose(c.width, c.height, BytesOf(c.jpeg), pdf.string());
 
         std::string output;
@@ -212,16 +213,16 @@ TEST(PdfPageComposer, ReadersFindThePictureUnchangedAndInPlace)
         EXPECT_EQ(height, std::to_string(c.height));
         EXPECT_EQ(encoding, "jpeg");
 
-        ASSERT_EQ(RunCommand("pdfimages -j '" + pdf.string() + "' '" + (dir.Path() / "img").string() + "'", &output),
+        ASSERT_EQ(RunCommand("pdfimages -j '" + pdf.string() + "' '" + (dir.path() / "img").string() + "'", &output),
                   0);
-        EXPECT_EQ(ReadFile(dir.Path() / "img-000.jpg"), c.jpeg) << "the embedded JPEG is the input, byte for byte";
+        EXPECT_EQ(ReadFile(dir.path() / "img-000.jpg"), c.jpeg) << "the embedded JPEG is the input, byte for byte";
 
         ASSERT_EQ(
-            RunCommand("pdftoppm -r 72 -singlefile '" + pdf.string() + "' '" + (dir.Path() / "page").string() + "'",
+            RunCommand("pdftoppm -r 72 -singlefile '" + pdf.string() + "' '" + (dir.path() / "page").string() + "'",
                        &output),
             0)
             << output;
-        const Ppm page = Ppm::Read(dir.Path() / "page.ppm");
+        const Ppm page = Ppm::Read(dir.path() / "page.ppm");
         ASSERT_EQ(page.width, c.pageWidth);
         ASSERT_EQ(page.height, c.pageHeight);
         const int left = 28, top = 28, right = 28 + c.boxWidth, bottom = 28 + c.boxHeight;
@@ -255,7 +256,7 @@ TEST(PdfPageComposer, EmbedsTheCaptureEncodersBytes)
     }
     const std::vector<std::uint8_t> jpeg = encodeJpeg(capture);
     TempDir dir;
-    const fs::path pdf = dir.Path() / "capture.pdf";
+    const fs::path pdf = dir.path() / "capture.pdf";
     // The pipeline hands its buffer over instead of having it copied.
     FixedComposer().compose(capture.width(), capture.height(), std::vector<std::uint8_t>(jpeg), pdf.string());
     const std::string data = StreamData(ReadFile(pdf), 7);
@@ -265,7 +266,7 @@ TEST(PdfPageComposer, EmbedsTheCaptureEncodersBytes)
 TEST(PdfPageComposer, ReplacesAFileOrTakesTheNextFreeName)
 {
     TempDir dir;
-    const fs::path path = dir.Path() / "20261215-142301.pdf";
+    const fs::path path = dir.path() / "20261215-142301.pdf";
     WriteFile(path, "an earlier file");
     PdfPageComposer composer = FixedComposer();
     composer.compose(1366, 768, BytesOf(Landscape()), path.string());
@@ -273,26 +274,26 @@ TEST(PdfPageComposer, ReplacesAFileOrTakesTheNextFreeName)
 
     const std::string first = ReadFile(path);
     const fs::path used = composer.composeUnderFreeName(768, 1366, BytesOf(Portrait()), path);
-    EXPECT_EQ(used, dir.Path() / "20261215-142301-2.pdf");
+    EXPECT_EQ(used, dir.path() / "20261215-142301-2.pdf");
     EXPECT_EQ(ReadFile(path), first) << "never replaced";
     EXPECT_NE(ReadFile(used).find("/MediaBox [0 0 592 841 ]"), std::string::npos);
-    EXPECT_EQ(FilesIn(dir.Path()).size(), 2U) << "no temporary left";
+    EXPECT_EQ(FilesIn(dir.path()).size(), 2U) << "no temporary left";
 }
 
 TEST(PdfPageComposer, RefusesAnEmptyPictureBeforeWritingAnything)
 {
     TempDir dir;
     PdfPageComposer composer = FixedComposer();
-    EXPECT_THROW(composer.compose(0, 768, BytesOf(Landscape()), (dir.Path() / "x.pdf").string()),
+    EXPECT_THROW(composer.compose(0, 768, BytesOf(Landscape()), (dir.path() / "x.pdf").string()),
                  std::invalid_argument);
-    EXPECT_TRUE(FilesIn(dir.Path()).empty());
+    EXPECT_TRUE(FilesIn(dir.path()).empty());
 }
 
 TEST(PdfPageComposer, AFileThatCannotBeCreatedFailsWithTheSystemsText)
 {
     TempDir dir;
     PdfPageComposer composer = FixedComposer();
-    const fs::path path = dir.Path() / "missing" / "capture.pdf";
+    const fs::path path = dir.path() / "missing" / "capture.pdf";
     try {
         composer.compose(1366, 768, BytesOf(Landscape()), path.string());
         ADD_FAILURE() << "no error";
@@ -301,10 +302,10 @@ TEST(PdfPageComposer, AFileThatCannotBeCreatedFailsWithTheSystemsText)
         EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
         EXPECT_NE(std::string(error.what()).find("No such file or directory"), std::string::npos) << error.what();
     }
-    EXPECT_TRUE(FilesIn(dir.Path()).empty());
+    EXPECT_TRUE(FilesIn(dir.path()).empty());
     // The next capture starts afresh.
-    composer.compose(1366, 768, BytesOf(Landscape()), (dir.Path() / "next.pdf").string());
-    EXPECT_EQ(FilesIn(dir.Path()).size(), 1U);
+    composer.compose(1366, 768, BytesOf(Landscape()), (dir.path() / "next.pdf").string());
+    EXPECT_EQ(FilesIn(dir.path()).size(), 1U);
 }
 
 // In a child process: composes with the file size limited to 4 KiB; exits 0 when the write failed
@@ -328,10 +329,10 @@ TEST(PdfPageComposer, AFileThatCannotBeCreatedFailsWithTheSystemsText)
 TEST(PdfPageComposer, AFailedWriteLeavesNothingBehind)
 {
     TempDir dir;
-    const fs::path path = dir.Path() / "capture.pdf";
+    const fs::path path = dir.path() / "capture.pdf";
     WriteFile(path, "an earlier file");
     EXPECT_EXIT(ComposeUnderFileSizeLimit(path), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(FilesIn(dir.Path()), std::vector<fs::path>{"capture.pdf"});
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<fs::path>{"capture.pdf"});
     EXPECT_EQ(ReadFile(path), "an earlier file");
 }
 
