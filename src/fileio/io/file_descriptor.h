@@ -25,6 +25,8 @@ public:
 
     int get() const noexcept { return fd_; }
     bool isOpen() const noexcept { return fd_ >= 0; }
+    // Hands the descriptor to a new owner, who closes it.
+    int release() noexcept { return std::exchange(fd_, -1); }
 
     // Closes now; the result of ::close (0, or -1 with errno), where a file system may report a
     // deferred write error. The descriptor is given up either way.

@@ -1,5 +1,7 @@
 #include "command_socket.h"
 
+#include "io/file_descriptor.h"
+
 #include "command_line.h"
 #include "instance_lock.h"
 
@@ -22,31 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) noexcept : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const noexcept { return fd_; }
-    int release() noexcept
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
 bool privateFolder(const std::string& path)
 {
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     return fd.get() >= 0 && ::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
            (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
@@ -100,9 +80,9 @@ Reply sendRequest(const std::string& socketPath, Request request, std::chrono::m
 
     // A copy that has just taken the lock needs a moment before it listens.
     const auto connectDeadline = Clock::now() + connectWait;
-    std::optional<Descriptor> connected;
+    std::optional<FileDescriptor> connected;
     while (!connected) {
-        auto fd = std::make_optional<Descriptor>(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        auto fd = std::make_optional<FileDescriptor>(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (fd->get() < 0)
             unreachable(std::strerror(errno));
         if (::connect(fd->get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
@@ -114,7 +94,7 @@ Reply sendRequest(const std::string& socketPath, Request request, std::chrono::m
             unreachable(std::strerror(error));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const Descriptor& fd = *connected;
+    const FileDescriptor& fd = *connected;
     if (peerUserId(fd.get()) != static_cast<long>(::geteuid()))
         unreachable("its socket belongs to another user");
 

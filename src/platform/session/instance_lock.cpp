@@ -1,5 +1,7 @@
 #include "instance_lock.h"
 
+#include "io/file_descriptor.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -12,29 +14,6 @@
 namespace kel::session {
 
 namespace {
-
-// A file descriptor that closes itself.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const noexcept { return fd_; }
-    int release() noexcept
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 // Opens the folder (never through a link when `noFollow`) if it is ours and a real folder that
 // nobody else may write into (`strict`: no access at all for others); -1 otherwise.
