@@ -90,11 +90,11 @@ TEST_F(ResidentTest, TwoSecondsAfterStartItLoadsTheSettingsThenRegistersThenShow
     EXPECT_EQ(start.interval(), 2000);
     EXPECT_EQ(resident->settings(), CaptureSettings{}) << "nothing loaded before the timer";
     EXPECT_TRUE(desktop.grabber.calls.empty()) << "nothing registered before the timer";
-    EXPECT_FALSE(resident->trayIcon().icon().isVisible());
+    EXPECT_FALSE(resident->trayIcon().icon()->isVisible());
 
     std::vector<bool> iconShownAtRegistration;
     desktop.grabber.onRegister = [&](int) {
-        iconShownAtRegistration.push_back(resident->trayIcon().icon().isVisible());
+        iconShownAtRegistration.push_back(resident->trayIcon().icon()->isVisible());
     };
     fire(start);
 
@@ -105,8 +105,8 @@ TEST_F(ResidentTest, TwoSecondsAfterStartItLoadsTheSettingsThenRegistersThenShow
               (std::vector<std::string>{registration(DesktopHotKeyId, DesktopHotKeyChoices[1].binding),
                                         registration(WindowHotKeyId, {ModAlt, VkSnapshot})}));
     EXPECT_EQ(iconShownAtRegistration, (std::vector<bool>{false, false}));
-    EXPECT_TRUE(resident->trayIcon().icon().isVisible());
-    EXPECT_EQ(resident->trayIcon().icon().toolTip(), QStringLiteral("Kel Pictavo"));
+    EXPECT_TRUE(resident->trayIcon().icon()->isVisible());
+    EXPECT_EQ(resident->trayIcon().icon()->toolTip(), QStringLiteral("Kel Pictavo"));
 
     resident->startNow();
     EXPECT_EQ(desktop.grabber.calls.size(), 2u) << "the start-up runs once";
@@ -130,7 +130,7 @@ TEST_F(ResidentTest, ASessionThatCannotCaptureSaysWhyAtStartAndInEveryAnswer)
     EXPECT_NE(said.find("Kel Pictavo cannot capture the screen here: the session offers no screen.\n"),
               std::string::npos)
         << said;
-    EXPECT_TRUE(resident->trayIcon().icon().isVisible()) << "the menu still offers the settings and Exit";
+    EXPECT_TRUE(resident->trayIcon().icon()->isVisible()) << "the menu still offers the settings and Exit";
 
     EXPECT_EQ(resident->remoteRequest(Request::CaptureDesktop),
               (Reply{ReplyKind::Failed, "the screen cannot be read: the session offers no screen"}));
@@ -175,7 +175,7 @@ TEST_F(ResidentTest, AHeldKeyIsNamedAndTriedAgainWhenTheMenuOpens)
 {
     desktop.grabber.heldByAnother.insert(DesktopHotKeyId);
     resident->startNow();
-    EXPECT_EQ(resident->trayIcon().icon().toolTip(),
+    EXPECT_EQ(resident->trayIcon().icon()->toolTip(),
               QStringLiteral("Kel Pictavo\nCtrl + PrintScreen is held by another program"));
 
     desktop.grabber.calls.clear();
@@ -186,7 +186,7 @@ TEST_F(ResidentTest, AHeldKeyIsNamedAndTriedAgainWhenTheMenuOpens)
 
     desktop.grabber.heldByAnother.clear(); // the other program let go
     emit resident->trayIcon().menuOpening();
-    EXPECT_EQ(resident->trayIcon().icon().toolTip(), QStringLiteral("Kel Pictavo"));
+    EXPECT_EQ(resident->trayIcon().icon()->toolTip(), QStringLiteral("Kel Pictavo"));
     desktop.grabber.calls.clear();
     emit resident->trayIcon().menuOpening();
     EXPECT_TRUE(desktop.grabber.calls.empty()) << "keys in force are left alone";

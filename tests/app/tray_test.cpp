@@ -26,7 +26,7 @@ TEST(TrayIconTest, MenuHoldsTheFourCommandsInOrder)
         EXPECT_EQ(items[i]->objectName(), names[i]);
     }
     EXPECT_EQ(actions.MN_Open->statusTip(), QStringLiteral("ファイル保存先フォルダを開く"));
-    EXPECT_EQ(tray.icon().toolTip(), QStringLiteral("Kel Pictavo"));
+    EXPECT_EQ(tray.icon()->toolTip(), QStringLiteral("Kel Pictavo"));
 }
 
 struct PressCase {
@@ -45,7 +45,7 @@ TEST(TrayIconTest, LeftOrRightPressOpensTheMenuNothingElseDoes)
     for (const PressCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.reason));
         tray.PopupMenu1()->hide();
-        emit tray.icon().activated(c.reason);
+        emit tray.icon()->activated(c.reason);
         EXPECT_EQ(tray.PopupMenu1()->isVisible(), c.opens);
     }
     tray.remove();

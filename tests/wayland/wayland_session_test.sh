@@ -48,12 +48,14 @@ tray_item() {
 portal_pids() {  # the real portal's processes on this run's bus
   local p
   for p in $(pgrep -u "$(id -u)" -x xdg-desktop-por); do  # the front end (its name cut to 15 characters)
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -q "^DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" && echo "$p"
+    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -q "^DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" && echo "$p"
   done
 }
 no_portal_file() { ! test -e /tmp/out.png; }
 # For wait_for, which runs a command again and again.
 tray_registered() { test -n "$(tray_item)"; }
+tray_running() { busctl --user status org.kde.StatusNotifierWatcher >/dev/null 2>&1; }
+no_tray_running() { ! tray_running; }
 menu_open() { test -n "$(program_windows)"; }
 no_program_window() { test -z "$(program_windows)"; }
 
@@ -63,11 +65,16 @@ make_scene 1920 1080 "$R/scene.png"
 swaymsg "output HEADLESS-1 bg $R/scene.png stretch" >/dev/null
 write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0
 
-# ---- The resident: no key can be taken here, so it names the command line to bind.
+# ---- The resident: no key can be taken here, so it names the command line to bind. It starts
+# before the desktop's tray, as it may when both start with the session.
+wait_for 60 tray_running || echo "the tray host (waybar) did not start"
+pkill -x waybar; wait_for 10 no_tray_running
 start_kelpictavo
 check "the program says that the desktop must bind the command line" wait_line "$R/kelpictavo.log" "$ANNOUNCED" 30
 grep -q "$ANNOUNCED" "$R/kelpictavo.log" || cat "$R/kelpictavo.log"
-check "  ... and its tray icon is registered with the host" wait_for 30 tray_registered
+start_bg waybar waybar
+check "  ... and its tray icon is registered with the tray once that starts" wait_for 60 tray_registered ||
+  tail -n 20 "$R/waybar.log"
 
 # ---- A desktop binding runs the command line; the running copy captures.
 swaymsg "bindsym Print exec $KELPICTAVO --capture desktop" >/dev/null

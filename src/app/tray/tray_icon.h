@@ -1,17 +1,19 @@
 #pragma once
 // The notification-area icon and its menu PopupMenu1.
 
+#include <QIcon>
 #include <QObject>
+#include <QString>
 #include <QSystemTrayIcon>
 
 #include <memory>
 
-class QIcon;
 class QMenu;
 
 namespace kel::app {
 
 class MenuActions;
+class StatusNotifierHostWatch;
 
 class TrayIcon final : public QObject {
     Q_OBJECT
@@ -19,8 +21,8 @@ public:
     TrayIcon(const QIcon& icon, const MenuActions& actions, QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    // Puts the icon into the tray. With no tray host the program runs on without it; Qt shows
-    // the icon when a host appears and again after a host restarts.
+    // Puts the icon into the tray. With no tray host the program runs on without it and shows
+    // the icon when a host appears (and again after a host restarts).
     void MakeTrayIcon();
     // Takes the icon out of the tray.
     void remove();
@@ -30,7 +32,8 @@ public:
     void notify(const QString& message);
 
     QMenu* PopupMenu1() const { return menu_.get(); }
-    QSystemTrayIcon& icon() { return icon_; }
+    // None on Wayland until the desktop's tray runs.
+    QSystemTrayIcon* icon() const { return icon_.get(); }
 
 signals:
     // The long hint of the menu item under the pointer, empty when it has none.
@@ -39,10 +42,18 @@ signals:
     void menuOpening();
 
 private:
+    void makeIcon();
+    void hostAppeared();
     void TaskTrayEvent(QSystemTrayIcon::ActivationReason reason);
 
     std::unique_ptr<QMenu> menu_;
-    QSystemTrayIcon icon_;
+    QIcon image_;
+    QString toolTip_;
+    QString pendingMessage_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    // On Wayland, the wait for the desktop's tray to start.
+    std::unique_ptr<StatusNotifierHostWatch> hostWatch_;
+    bool wanted_ = false;
     bool hostShowsMenu_ = false;
 };
 
