@@ -315,13 +315,13 @@ void TPdfDoc::SaveToStream(TPdfOutputStream& stream)
     FTrailer->SetXrefAddress(out.Position());
 
     const int entries = FXref->ItemCount();
-    std::u16string table = u"xref\r\n0 " + FormatPdfInteger(entries) + u"\r\n";
+    std::string table = "xref\r\n0 " + std::to_string(entries) + "\r\n";
     table.reserve(table.size() + static_cast<std::size_t>(entries) * 20);
     for (int number = 0; number < entries; ++number) {
-        table += FXref->GetItem(number).AsString();
-        table += u"\r\n";
+        FXref->GetItem(number).AppendTo(table);
+        table += "\r\n";
     }
-    StreamWriteText(table, out);
+    out.Write(table);
     // Set in place: Size stays the trailer's first entry.
     if (TPdfNumber* size = FTrailer->Attributes().PdfNumberByName(u"Size")) {
         size->SetValue(entries);

@@ -1,6 +1,6 @@
 #include "document/pdf_file_parts.h"
 
-#include "objects/pdf_numbers.h"
+#include "objects/pdf_streams.h"
 #include "objects/pdf_text.h"
 
 namespace kel::pdf {
@@ -13,7 +13,9 @@ void TPdfTrailer::WriteToStream(TPdfOutputStream& stream)
 {
     StreamWriteText(u"trailer\r\n", stream);
     FAttributes.WriteToStream(stream);
-    StreamWriteText(u"\r\nstartxref\r\n" + FormatPdfInteger(FXrefAddress) + u"\r\n%%EOF\r\n", stream);
+    stream.Write("\r\nstartxref\r\n");
+    StreamWriteInteger(FXrefAddress, stream);
+    stream.Write("\r\n%%EOF\r\n");
 }
 
 } // namespace kel::pdf

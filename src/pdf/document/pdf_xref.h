@@ -24,6 +24,8 @@ public:
     [[nodiscard]] TPdfObject* Value() const { return FValue.get(); }
     // "oooooooooo ggggg t": offset and generation zero-padded to 10 and 5 digits.
     [[nodiscard]] std::u16string AsString() const;
+    // The same line appended as bytes, as it stands in the file.
+    void AppendTo(std::string& bytes) const;
 
 private:
     std::u16string FEntryType;

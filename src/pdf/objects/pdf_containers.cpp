@@ -1,6 +1,7 @@
 #include "objects/pdf_containers.h"
 
 #include "objects/pdf_errors.h"
+#include "objects/pdf_streams.h"
 #include "objects/pdf_text.h"
 
 #include <algorithm>
@@ -138,12 +139,12 @@ bool TPdfArray::RemoveName(std::u16string_view name)
 void TPdfArray::WriteDirectForm(TPdfOutputStream& stream)
 {
     Materialize();
-    StreamWriteText(u"[", stream);
+    stream.Write("[");
     for (const auto& item : FArray) {
         item->WriteToStream(stream);
-        StreamWriteText(u" ", stream);
+        stream.Write(" ");
     }
-    StreamWriteText(u"]", stream);
+    stream.Write("]");
 }
 
 // ---- TPdfDictionaryElement ----------------------------------------------------------------------------
@@ -161,24 +162,32 @@ TPdfDictionaryElement::TPdfDictionaryElement(std::u16string_view key, std::uniqu
 
 const std::u16string& TPdfDictionaryElement::Key() const { return FKey; }
 
-void TPdfDictionaryElement::WriteToStream(TPdfOutputStream& stream)
+void TPdfDictionaryElement::WriteToStream(TPdfOutputStream& stream) const
 {
-    StreamWriteText(u"/" + EscapeName(FKey), stream); // as TPdfName writes itself
-    StreamWriteText(u" ", stream);
+    StreamWriteName(FKey, stream); // as TPdfName writes itself
+    stream.Write(" ");
     FValue->WriteToStream(stream);
-    StreamWriteText(u"\r\n", stream);
+    stream.Write("\r\n");
 }
 
 // ---- TPdfDictionary -----------------------------------------------------------------------------------
 
-TPdfDictionaryElement* TPdfDictionary::Find(std::u16string_view key) const
+const TPdfDictionaryElement* TPdfDictionary::Find(std::u16string_view key) const
 {
     for (const auto& element : FArray) {
-        if (element->Key() == key) {
-            return element.get();
+        if (element.Key() == key) {
+            return &element;
         }
     }
     return nullptr;
+}
+
+void TPdfDictionary::Reserve()
+{
+    // Most dictionaries of a document hold a handful of keys: room for them at once.
+    if (FArray.capacity() == 0) {
+        FArray.reserve(8);
+    }
 }
 
 TPdfObject& TPdfDictionary::Append(std::u16string_view key, std::unique_ptr<TPdfObject> value, bool isInternal)
@@ -187,8 +196,8 @@ TPdfObject& TPdfDictionary::Append(std::u16string_view key, std::unique_ptr<TPdf
     if (value && value->ObjectType() == otIndirectObject) {
         throw EPdfInvalidValue(kWrongObject); // see TPdfArray::AddItem
     }
-    FArray.push_back(std::make_unique<TPdfDictionaryElement>(key, std::move(value), isInternal));
-    return FArray.back()->Value();
+    Reserve();
+    return FArray.emplace_back(key, std::move(value), isInternal).Value();
 }
 
 void TPdfDictionary::AppendReference(std::u16string_view key, TPdfObject& value, bool isInternal)
@@ -202,7 +211,8 @@ void TPdfDictionary::AppendReference(std::u16string_view key, TPdfObject& value,
     }
     auto reference = std::make_unique<TPdfVirtualObject>(value.ObjectNumber());
     RemoveItem(key);
-    FArray.push_back(std::make_unique<TPdfDictionaryElement>(key, std::move(reference), isInternal));
+    Reserve();
+    FArray.emplace_back(key, std::move(reference), isInternal);
 }
 
 TPdfObject& TPdfDictionary::AddItem(std::u16string_view key, std::unique_ptr<TPdfObject> value)
@@ -231,7 +241,7 @@ void TPdfDictionary::AddInternalItem(std::u16string_view key, TPdfObject& value)
 
 void TPdfDictionary::RemoveItem(std::u16string_view key)
 {
-    auto it = std::find_if(FArray.begin(), FArray.end(), [&](const auto& element) { return element->Key() == key; });
+    auto it = std::find_if(FArray.begin(), FArray.end(), [&](const auto& element) { return element.Key() == key; });
     if (it != FArray.end()) {
         FArray.erase(it);
     }
@@ -283,20 +293,20 @@ TPdfBoolean* TPdfDictionary::PdfBooleanByName(std::u16string_view key) const
     return dynamic_cast<TPdfBoolean*>(ValueByName(key));
 }
 
-TPdfDictionaryElement& TPdfDictionary::Items(int index) const
+const TPdfDictionaryElement& TPdfDictionary::Items(int index) const
 {
     if (index < 0 || index >= ItemCount()) {
         ThrowListIndex(index);
     }
-    return *FArray[static_cast<std::size_t>(index)];
+    return FArray[static_cast<std::size_t>(index)];
 }
 
 void TPdfDictionary::WriteDirectForm(TPdfOutputStream& stream)
 {
     StreamWriteText(u"<<\r\n", stream);
     for (const auto& element : FArray) {
-        if (!element->IsInternal()) {
-            element->WriteToStream(stream);
+        if (!element.IsInternal()) {
+            element.WriteToStream(stream);
         }
     }
     StreamWriteText(u">>", stream);

@@ -67,7 +67,7 @@ public:
     [[nodiscard]] const std::u16string& Key() const;
     [[nodiscard]] TPdfObject& Value() const { return *FValue; }
     [[nodiscard]] bool IsInternal() const { return FIsInternal; }
-    void WriteToStream(TPdfOutputStream& stream);
+    void WriteToStream(TPdfOutputStream& stream) const;
 
 private:
     std::u16string FKey; // written as a name
@@ -105,7 +105,7 @@ public:
     [[nodiscard]] TPdfBoolean* PdfBooleanByName(std::u16string_view key) const;
 
     // EPdfListIndexError outside 0..ItemCount()-1.
-    [[nodiscard]] TPdfDictionaryElement& Items(int index) const;
+    [[nodiscard]] const TPdfDictionaryElement& Items(int index) const;
     [[nodiscard]] int ItemCount() const { return static_cast<int>(FArray.size()); }
     [[nodiscard]] TPdfObjectMgr* ObjectMgr() const { return FObjectMgr; }
 
@@ -114,9 +114,10 @@ public:
 private:
     TPdfObject& Append(std::u16string_view key, std::unique_ptr<TPdfObject> value, bool isInternal);
     void AppendReference(std::u16string_view key, TPdfObject& value, bool isInternal);
-    [[nodiscard]] TPdfDictionaryElement* Find(std::u16string_view key) const;
+    [[nodiscard]] const TPdfDictionaryElement* Find(std::u16string_view key) const;
+    void Reserve();
 
-    std::vector<std::unique_ptr<TPdfDictionaryElement>> FArray;
+    std::vector<TPdfDictionaryElement> FArray;
     TPdfObjectMgr* FObjectMgr;
 };
 

@@ -19,7 +19,10 @@ void TPdfObject::WriteToStream(TPdfOutputStream& stream)
         WriteDirectForm(stream);
         return;
     }
-    StreamWriteText(FormatPdfInteger(FObjectNumber) + u" " + FormatPdfInteger(FGenerationNumber) + u" R", stream);
+    StreamWriteInteger(FObjectNumber, stream);
+    stream.Write(" ");
+    StreamWriteInteger(FGenerationNumber, stream);
+    stream.Write(" R");
 }
 
 void TPdfObject::WriteValueToStream(TPdfOutputStream& stream)
@@ -27,9 +30,12 @@ void TPdfObject::WriteValueToStream(TPdfOutputStream& stream)
     if (FObjectType != otIndirectObject) {
         throw EPdfInvalidOperation("internal error wrong object type");
     }
-    StreamWriteText(FormatPdfInteger(FObjectNumber) + u" " + FormatPdfInteger(FGenerationNumber) + u" obj\r\n", stream);
+    StreamWriteInteger(FObjectNumber, stream);
+    stream.Write(" ");
+    StreamWriteInteger(FGenerationNumber, stream);
+    stream.Write(" obj\r\n");
     WriteDirectForm(stream);
-    StreamWriteText(u"\r\nendobj\r\n", stream);
+    stream.Write("\r\nendobj\r\n");
 }
 
 void TPdfObject::WriteDirectForm(TPdfOutputStream& /*stream*/) {}
@@ -38,7 +44,7 @@ void TPdfNull::WriteDirectForm(TPdfOutputStream& stream) { StreamWriteText(u"nul
 
 void TPdfBoolean::WriteDirectForm(TPdfOutputStream& stream) { StreamWriteText(Value() ? u"true" : u"false", stream); }
 
-void TPdfNumber::WriteDirectForm(TPdfOutputStream& stream) { StreamWriteText(FormatPdfInteger(Value()), stream); }
+void TPdfNumber::WriteDirectForm(TPdfOutputStream& stream) { StreamWriteInteger(Value(), stream); }
 
 void TPdfReal::WriteDirectForm(TPdfOutputStream& stream) { StreamWriteText(FormatPdfGeneralReal(Value()), stream); }
 
@@ -60,7 +66,7 @@ void TPdfText::WriteDirectForm(TPdfOutputStream& stream)
     }
 }
 
-void TPdfName::WriteDirectForm(TPdfOutputStream& stream) { StreamWriteText(u"/" + EscapeName(Value()), stream); }
+void TPdfName::WriteDirectForm(TPdfOutputStream& stream) { StreamWriteName(Value(), stream); }
 
 TPdfVirtualObject::TPdfVirtualObject() : TPdfObject(otVirtualObject, -1)
 {

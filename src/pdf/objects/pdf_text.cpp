@@ -3,6 +3,10 @@
 #include "objects/pdf_containers.h"
 #include "objects/pdf_streams.h"
 
+#include <array>
+#include <charconv>
+#include <cstdint>
+
 namespace kel::pdf {
 
 namespace {
@@ -46,13 +50,6 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-void AppendHexByte(std::u16string& out, unsigned value)
-{
-    out.push_back(u'#');
-    out.push_back(kHexDigits[(value >> 4) & 0xF]);
-    out.push_back(kHexDigits[value & 0xF]);
-}
-
 std::u16string HexOfUnits(std::u16string_view text, bool backslashAsYen)
 {
     std::u16string out;
@@ -66,6 +63,71 @@ std::u16string HexOfUnits(std::u16string_view text, bool backslashAsYen)
     }
     return out;
 }
+
+// The ASCII characters that stand in a name as they are: '!'..'~' but the delimiters and '#'.
+constexpr std::array<bool, 128> kRegularInName = [] {
+    std::array<bool, 128> regular{};
+    for (char c = 0x21; c <= 0x7E; ++c) {
+        regular[static_cast<std::size_t>(c)] =
+            std::u16string_view(u"#%()/<>[]{}").find(static_cast<char16_t>(c)) == std::u16string_view::npos;
+    }
+    return regular;
+}();
+
+// A name's text, '#'-escaped, one code unit (each up to 0x7E) at a time.
+template <class Put>
+void EscapeNameInto(std::u16string_view name, Put put)
+{
+    const auto putHexByte = [&put](unsigned value) {
+        put(u'#');
+        put(kHexDigits[(value >> 4) & 0xF]);
+        put(kHexDigits[value & 0xF]);
+    };
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const char16_t c = name[i];
+        if (c < kRegularInName.size() && kRegularInName[c]) {
+            put(c);
+            ++i;
+        } else if (c <= 0xFF) {
+            putHexByte(c);
+            ++i;
+        } else {
+            std::string utf8;
+            AppendUtf8(utf8, NextCodePoint(name, i));
+            for (char byte : utf8) {
+                putHexByte(static_cast<unsigned char>(byte));
+            }
+        }
+    }
+}
+
+// Syntax is written in many small pieces: they are gathered here and reach the stream in few
+// writes, without an allocation per piece.
+class ByteBatch {
+public:
+    explicit ByteBatch(TPdfOutputStream& stream) : FStream(stream) {}
+
+    void Put(char c)
+    {
+        if (FSize == FBuffer.size()) {
+            Flush();
+        }
+        FBuffer[FSize++] = c;
+    }
+    void Flush()
+    {
+        if (FSize != 0) {
+            FStream.WriteBuffer(FBuffer.data(), FSize);
+            FSize = 0;
+        }
+    }
+
+private:
+    TPdfOutputStream& FStream;
+    std::array<char, 256> FBuffer; // left unset: only the first FSize bytes are ever read
+    std::size_t FSize = 0;
+};
 
 } // namespace
 
@@ -82,9 +144,11 @@ std::string PdfBytesOfText(std::u16string_view text)
 
 void StreamWriteText(std::u16string_view text, TPdfOutputStream& stream)
 {
-    if (!text.empty()) {
-        stream.Write(PdfBytesOfText(text));
+    ByteBatch batch(stream);
+    for (char16_t c : text) {
+        batch.Put(c <= 0xFF ? static_cast<char>(c) : '?');
     }
+    batch.Flush();
 }
 
 std::u16string EscapeLiteral(std::u16string_view text)
@@ -116,27 +180,25 @@ std::u16string EscapeLiteral(std::u16string_view text)
 
 std::u16string EscapeName(std::u16string_view name)
 {
-    static constexpr std::u16string_view kDelimiters = u"#%()/<>[]{}";
     std::u16string out;
     out.reserve(name.size());
-    std::size_t i = 0;
-    while (i < name.size()) {
-        const char16_t c = name[i];
-        if (c >= 0x21 && c <= 0x7E && kDelimiters.find(c) == std::u16string_view::npos) {
-            out.push_back(c);
-            ++i;
-        } else if (c <= 0xFF) {
-            AppendHexByte(out, c);
-            ++i;
-        } else {
-            std::string utf8;
-            AppendUtf8(utf8, NextCodePoint(name, i));
-            for (char byte : utf8) {
-                AppendHexByte(out, static_cast<unsigned char>(byte));
-            }
-        }
-    }
+    EscapeNameInto(name, [&out](char16_t c) { out.push_back(c); });
     return out;
+}
+
+void StreamWriteName(std::u16string_view name, TPdfOutputStream& stream)
+{
+    ByteBatch batch(stream);
+    batch.Put('/');
+    EscapeNameInto(name, [&batch](char16_t c) { batch.Put(static_cast<char>(c)); });
+    batch.Flush();
+}
+
+void StreamWriteInteger(std::int64_t value, TPdfOutputStream& stream)
+{
+    std::array<char, 24> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    stream.WriteBuffer(digits.data(), static_cast<std::size_t>(result.ptr - digits.data()));
 }
 
 bool HasWideChars(std::u16string_view text)

@@ -2,6 +2,7 @@
 // Text routines used by every producer of PDF syntax. Syntax is built as UTF-16 and turned into bytes
 // only by StreamWriteText. Any UTF-16, unpaired surrogates included, is accepted.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ class TPdfDictionary;
 // Writes the text as 8-bit bytes: code units 0..0xFF become that byte (Latin-1, so ASCII is
 // unchanged); anything else, surrogates included, becomes '?'. Nothing is written for an empty text.
 void StreamWriteText(std::u16string_view text, TPdfOutputStream& stream);
+// Writes "/" and the name's text as EscapeName gives it.
+void StreamWriteName(std::u16string_view name, TPdfOutputStream& stream);
+// Writes the integer in decimal.
+void StreamWriteInteger(std::int64_t value, TPdfOutputStream& stream);
 // The bytes StreamWriteText would write.
 std::string PdfBytesOfText(std::u16string_view text);
 
