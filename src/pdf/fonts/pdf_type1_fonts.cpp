@@ -47,17 +47,25 @@ void TPdfType1Font::BuildStandardFont(std::u16string_view baseFont)
 void TPdfType1Font::SetData(TPdfDictionary* value)
 {
     TPdfFont::SetData(value);
+    // Most documents never measure text in a font they use, so the table is read at the first measure.
+    FWidthsLoaded = false;
+}
+
+void TPdfType1Font::LoadWidths() const
+{
+    FWidthsLoaded = true;
     FWidths.fill(0);
-    if (value == nullptr) {
+    const TPdfDictionary* data = Data();
+    if (data == nullptr) {
         return;
     }
     int missing = 0;
-    if (const TPdfNumber* number = value->PdfNumberByName(u"MissingWidth")) {
+    if (const TPdfNumber* number = data->PdfNumberByName(u"MissingWidth")) {
         missing = number->Value();
     }
-    const TPdfNumber* first = value->PdfNumberByName(u"FirstChar");
+    const TPdfNumber* first = data->PdfNumberByName(u"FirstChar");
     const int firstChar = first != nullptr ? first->Value() : 0;
-    const TPdfArray* widths = value->PdfArrayByName(u"Widths");
+    const TPdfArray* widths = data->PdfArrayByName(u"Widths");
     for (int code = 0; code < static_cast<int>(FWidths.size()); ++code) {
         const int index = code - firstChar;
         std::optional<int> width;
@@ -68,7 +76,7 @@ void TPdfType1Font::SetData(TPdfDictionary* value)
     }
     // Readers draw some codes that the table leaves at 0 (undefined codes as the bullet, and 255);
     // text is measured with those glyphs' widths from the same metrics.
-    if (const TPdfName* baseFont = value->PdfNameByName(u"BaseFont")) {
+    if (const TPdfName* baseFont = data->PdfNameByName(u"BaseFont")) {
         for (const DrawnWidth drawn : standardFontDrawnWidths(Utf16ToUtf8(baseFont->Value()))) {
             int& width = FWidths[drawn.code];
             if (width == 0) {
@@ -82,6 +90,9 @@ int TPdfType1Font::GetCharWidth(std::u16string_view text, int pos) const
 {
     if (pos < 1 || static_cast<std::size_t>(pos) > text.size()) {
         return 0;
+    }
+    if (!FWidthsLoaded) {
+        LoadWidths();
     }
     return FWidths[WinAnsiCode(text[static_cast<std::size_t>(pos) - 1])];
 }

@@ -13,7 +13,7 @@ namespace kel::pdf {
 
 class TPdfType1Font : public TPdfFont {
 public:
-    // Loads the width table from the dictionary's internal Widths array, FirstChar and MissingWidth;
+    // The width table comes from the dictionary's internal Widths array, FirstChar and MissingWidth;
     // codes left at 0 there that readers draw in the standard BaseFont take that glyph's width.
     void SetData(TPdfDictionary* value) override;
     // The width of the character's WinAnsiEncoding code (see WinAnsiCode).
@@ -28,7 +28,10 @@ protected:
     void BuildStandardFont(std::u16string_view baseFont);
 
 private:
-    std::array<int, 256> FWidths{};
+    void LoadWidths() const;
+
+    mutable std::array<int, 256> FWidths{};
+    mutable bool FWidthsLoaded = false;
 };
 
 #define KEL_PDF_STANDARD_FONT(ClassName)                                                                               \
