@@ -1,29 +1,35 @@
 #include "pdfpage/atomic_pdf_output.h"
 
 #include <array>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 
 namespace kel {
 
-AtomicPdfOutput::AtomicPdfOutput(AtomicFile& file) : file_(file) { pending_.reserve(kGatherLimit); }
+AtomicPdfOutput::AtomicPdfOutput(AtomicFile& file)
+    : file_(file),
+      pending_(std::make_unique_for_overwrite<std::uint8_t[]>(kGatherLimit))
+{}
 
 void AtomicPdfOutput::WriteBuffer(const void* data, std::size_t size)
 {
-    const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data), size);
-    if (pending_.size() + size <= kGatherLimit) {
-        pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    if (size <= kGatherLimit - pendingSize_) {
+        std::memcpy(pending_.get() + pendingSize_, data, size);
+        pendingSize_ += size;
         return;
     }
     if (size < kGatherLimit) {
         Flush();
-        pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+        std::memcpy(pending_.get(), data, size);
+        pendingSize_ = size;
         return;
     }
-    const std::array<std::span<const std::uint8_t>, 2> pieces{std::span<const std::uint8_t>(pending_), bytes};
+    const std::array<std::span<const std::uint8_t>, 2> pieces{gathered(),
+                                                              std::span(static_cast<const std::uint8_t*>(data), size)};
     file_.write(pieces);
-    written_ += pending_.size() + size;
-    pending_.clear();
+    written_ += pendingSize_ + size;
+    pendingSize_ = 0;
 }
 
 void AtomicPdfOutput::Rewind()
@@ -31,17 +37,17 @@ void AtomicPdfOutput::Rewind()
     if (written_ != 0) {
         throw std::logic_error("AtomicPdfOutput --cannot rewind a file already written.");
     }
-    pending_.clear();
+    pendingSize_ = 0;
 }
 
 void AtomicPdfOutput::Flush()
 {
-    if (pending_.empty()) {
+    if (pendingSize_ == 0) {
         return;
     }
-    file_.write(pending_);
-    written_ += pending_.size();
-    pending_.clear();
+    file_.write(gathered());
+    written_ += pendingSize_;
+    pendingSize_ = 0;
 }
 
 } // namespace kel

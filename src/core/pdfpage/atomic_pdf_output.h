@@ -8,7 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <span>
 
 namespace kel {
 
@@ -26,8 +27,11 @@ public:
 private:
     static constexpr std::size_t kGatherLimit = std::size_t{64} * 1024;
 
+    std::span<const std::uint8_t> gathered() const { return {pending_.get(), pendingSize_}; }
+
     AtomicFile& file_;
-    std::vector<std::uint8_t> pending_;
+    std::unique_ptr<std::uint8_t[]> pending_; // kGatherLimit bytes, the first pendingSize_ in use
+    std::size_t pendingSize_ = 0;
     std::uint64_t written_ = 0;
 };
 
