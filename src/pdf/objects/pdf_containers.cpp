@@ -164,8 +164,7 @@ const std::u16string& TPdfDictionaryElement::Key() const { return FKey; }
 
 void TPdfDictionaryElement::WriteToStream(TPdfOutputStream& stream) const
 {
-    StreamWriteName(FKey, stream); // as TPdfName writes itself
-    stream.Write(" ");
+    StreamWriteName(FKey, stream, " "); // as TPdfName writes itself
     FValue->WriteToStream(stream);
     stream.Write("\r\n");
 }

@@ -3,6 +3,7 @@
 #include "objects/pdf_containers.h"
 #include "objects/pdf_streams.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -186,11 +187,25 @@ std::u16string EscapeName(std::u16string_view name)
     return out;
 }
 
-void StreamWriteName(std::u16string_view name, TPdfOutputStream& stream)
+void StreamWriteName(std::u16string_view name, TPdfOutputStream& stream, std::string_view after)
 {
+    // Nearly every name is a short run of plain characters: those go out as one piece.
+    std::array<char, 64> plain; // left unset: only the first `length` bytes are read
+    if (name.size() + after.size() < plain.size() && std::all_of(name.begin(), name.end(), [](char16_t c) {
+            return c < kRegularInName.size() && kRegularInName[c];
+        })) {
+        plain[0] = '/';
+        std::transform(name.begin(), name.end(), plain.begin() + 1, [](char16_t c) { return static_cast<char>(c); });
+        std::copy(after.begin(), after.end(), plain.begin() + 1 + static_cast<std::ptrdiff_t>(name.size()));
+        stream.WriteBuffer(plain.data(), 1 + name.size() + after.size());
+        return;
+    }
     ByteBatch batch(stream);
     batch.Put('/');
     EscapeNameInto(name, [&batch](char16_t c) { batch.Put(static_cast<char>(c)); });
+    for (char c : after) {
+        batch.Put(c);
+    }
     batch.Flush();
 }
 

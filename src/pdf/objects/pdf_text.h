@@ -14,8 +14,8 @@ class TPdfDictionary;
 // Writes the text as 8-bit bytes: code units 0..0xFF become that byte (Latin-1, so ASCII is
 // unchanged); anything else, surrogates included, becomes '?'. Nothing is written for an empty text.
 void StreamWriteText(std::u16string_view text, TPdfOutputStream& stream);
-// Writes "/" and the name's text as EscapeName gives it.
-void StreamWriteName(std::u16string_view name, TPdfOutputStream& stream);
+// Writes "/" and the name's text as EscapeName gives it, then the bytes `after`.
+void StreamWriteName(std::u16string_view name, TPdfOutputStream& stream, std::string_view after = {});
 // Writes the integer in decimal.
 void StreamWriteInteger(std::int64_t value, TPdfOutputStream& stream);
 // The bytes StreamWriteText would write.
