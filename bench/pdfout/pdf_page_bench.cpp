@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <new>
@@ -147,8 +148,48 @@ void BM_ComposePdfFileOwned(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * capture.jpeg.size()));
 }
 
+// Both saves in every iteration, their order alternating, each timed on the thread's CPU clock:
+// the disk's slow drift, which moves whole repetitions by 10-25 %, then falls on both alike.
+double threadCpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+void BM_PdfAgainstJpegPaired(benchmark::State& state)
+{
+    const Capture& capture = captureOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const fs::path jpegPath = scratchFile("paired.jpg");
+    const std::string pdfPath = scratchFile("paired.pdf").string();
+    kel::PdfPageComposer composer;
+    double jpegCpu = 0;
+    double pdfCpu = 0;
+    bool jpegFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            std::vector<std::uint8_t> encoded = capture.jpeg; // the encoder's fresh buffer, not timed
+            const bool jpeg = (turn == 0) == jpegFirst;
+            const double start = threadCpuMicroseconds();
+            if (jpeg) {
+                kel::writeFileAtomically(jpegPath, encoded);
+                encoded = {};
+            } else {
+                composer.compose(capture.width, capture.height, std::move(encoded), pdfPath);
+            }
+            (jpeg ? jpegCpu : pdfCpu) += threadCpuMicroseconds() - start;
+        }
+        jpegFirst = !jpegFirst;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["jpeg_cpu_us"] = jpegCpu / n;
+    state.counters["pdf_cpu_us"] = pdfCpu / n;
+    state.counters["cpu_ratio"] = pdfCpu / jpegCpu;
+}
+
 } // namespace
 
+BENCHMARK(BM_PdfAgainstJpegPaired)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteJpegFile)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposePdfFile)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteJpegFileOwned)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the PDF page benchmark and prints each PDF save beside the JPEG save it is paired with, as
-# ratios of medians (repetitions interleaved, so a machine whose speed drifts still gives fair
-# ratios). Ratios are taken on process CPU time (user + system, so file writing counts), which
-# other load on a shared machine disturbs far less than wall time; wall-time ratios stand beside.
+# ratios of medians (repetitions interleaved), and last the two saves paired inside every iteration,
+# which a disk whose speed drifts between repetitions disturbs least. Ratios are taken on CPU time
+# (user + system, so file writing counts), which other load on a shared machine disturbs far less
+# than wall time; wall-time ratios stand beside.
 #   bench/pdfout/run.sh [BUILD_DIR]   (default build/bench; configured with -DKEL_BUILD_BENCHMARKS=ON)
 # REPS (default 15) repetitions of each benchmark; WORK (default /tmp/kel-pdfout-bench) scratch.
 set -euo pipefail
@@ -31,4 +32,10 @@ for pdf, jpeg in (("ComposePdfFileOwned", "WriteJpegFileOwned"), ("ComposePdfFil
         if a in cpu and b in cpu:
             print(f"{pdf:<19} / {jpeg:<18} {size[-4:]}p: {cpu[a]:7.1f} / {cpu[b]:7.1f}  {cpu[a] / cpu[b]:5.2f}"
                   f"   {wall[a] / wall[b]:10.2f}")
+medians = {b["run_name"]: b for b in runs if b.get("aggregate_name") == "median"}
+for size in ("1920/1080", "3840/2160"):
+    paired = medians.get(f"BM_PdfAgainstJpegPaired/{size}")
+    if paired:
+        print(f"paired in each iteration (PDF / JPEG) {size[-4:]}p:    {paired['pdf_cpu_us']:7.1f} / "
+              f"{paired['jpeg_cpu_us']:7.1f}  {paired['cpu_ratio']:5.2f}")
 PY
