@@ -14,22 +14,52 @@ AtomicPdfOutput::AtomicPdfOutput(AtomicFile& file)
 
 void AtomicPdfOutput::WriteBuffer(const void* data, std::size_t size)
 {
-    if (size <= kGatherLimit - pendingSize_) {
-        std::memcpy(pending_.get() + pendingSize_, data, size);
-        pendingSize_ += size;
+    if (size > kGatherLimit - pendingSize_) {
+        if (size >= kGatherLimit) {
+            writeOut({static_cast<const std::uint8_t*>(data), size});
+            return;
+        }
+        writeOut();
+    }
+    std::memcpy(pending_.get() + pendingSize_, data, size);
+    pendingSize_ += size;
+}
+
+void AtomicPdfOutput::WriteShared(const pdf::TPdfSharedBytes& bytes)
+{
+    if (!bytes || bytes->empty()) {
         return;
     }
-    if (size < kGatherLimit) {
-        Flush();
-        std::memcpy(pending_.get(), data, size);
-        pendingSize_ = size;
-        return;
+    if (held_) {
+        writeOut();
     }
-    const std::array<std::span<const std::uint8_t>, 2> pieces{gathered(),
-                                                              std::span(static_cast<const std::uint8_t*>(data), size)};
-    file_.write(pieces);
-    written_ += pendingSize_ + size;
+    held_ = bytes;
+    heldAt_ = pendingSize_;
+}
+
+void AtomicPdfOutput::writeOut(std::span<const std::uint8_t> after)
+{
+    std::array<std::span<const std::uint8_t>, 4> pieces;
+    std::size_t count = 0;
+    const std::span<const std::uint8_t> gathered(pending_.get(), pendingSize_);
+    if (held_) {
+        pieces[count++] = gathered.first(heldAt_);
+        pieces[count++] = *held_;
+        pieces[count++] = gathered.subspan(heldAt_);
+    } else {
+        pieces[count++] = gathered;
+    }
+    pieces[count++] = after;
+    std::uint64_t total = 0;
+    for (const auto& piece : std::span(pieces).first(count)) {
+        total += piece.size();
+    }
+    if (total != 0) {
+        file_.write(std::span(pieces).first(count));
+    }
+    written_ += total;
     pendingSize_ = 0;
+    held_.reset();
 }
 
 void AtomicPdfOutput::Rewind()
@@ -38,16 +68,9 @@ void AtomicPdfOutput::Rewind()
         throw std::logic_error("AtomicPdfOutput --cannot rewind a file already written.");
     }
     pendingSize_ = 0;
+    held_.reset();
 }
 
-void AtomicPdfOutput::Flush()
-{
-    if (pendingSize_ == 0) {
-        return;
-    }
-    file_.write(gathered());
-    written_ += pendingSize_;
-    pendingSize_ = 0;
-}
+void AtomicPdfOutput::Flush() { writeOut(); }
 
 } // namespace kel

@@ -1,7 +1,7 @@
 #pragma once
 // PDF bytes into an atomic file: the many small pieces of syntax are gathered into one buffer, and
-// a large piece (the picture's data) goes to the file together with what was gathered before it, in
-// one system call and without another copy.
+// the picture's shared bytes are held by reference and go to the file with the syntax around them,
+// in one system call and without another copy.
 
 #include "io/atomic_file.h"
 #include "objects/pdf_streams.h"
@@ -18,20 +18,24 @@ public:
     explicit AtomicPdfOutput(AtomicFile& file);
 
     void WriteBuffer(const void* data, std::size_t size) override;
+    void WriteShared(const pdf::TPdfSharedBytes& bytes) override;
     // The document writes from the start of a fresh file; rewinding after bytes went out is refused
     // (std::logic_error), as the file cannot be shortened.
     void Rewind() override;
-    // Writes what is gathered. Call before committing the file.
+    // Writes what is gathered and held. Call before committing the file.
     void Flush();
 
 private:
     static constexpr std::size_t kGatherLimit = std::size_t{64} * 1024;
 
-    std::span<const std::uint8_t> gathered() const { return {pending_.get(), pendingSize_}; }
+    // Writes the gathered bytes, the held ones in their place, and then `after`.
+    void writeOut(std::span<const std::uint8_t> after = {});
 
     AtomicFile& file_;
     std::unique_ptr<std::uint8_t[]> pending_; // kGatherLimit bytes, the first pendingSize_ in use
     std::size_t pendingSize_ = 0;
+    pdf::TPdfSharedBytes held_; // written between pending_[0, heldAt_) and the rest
+    std::size_t heldAt_ = 0;
     std::uint64_t written_ = 0;
 };
 

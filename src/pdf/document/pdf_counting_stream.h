@@ -17,6 +17,11 @@ public:
         FTarget.WriteBuffer(data, size);
         FPosition += size;
     }
+    void WriteShared(const TPdfSharedBytes& bytes) override
+    {
+        FTarget.WriteShared(bytes);
+        FPosition += bytes ? bytes->size() : 0;
+    }
     void Rewind() override
     {
         FTarget.Rewind();

@@ -28,7 +28,11 @@ void TPdfStream::WriteDirectForm(TPdfOutputStream& stream)
     }
     FAttributes.WriteToStream(stream);
     StreamWriteText(u"\r\nstream\r\n", stream);
-    stream.Write(data);
+    if (FStream.SharesBytes()) {
+        stream.WriteShared(FStream.SharedBytes());
+    } else {
+        stream.Write(data);
+    }
     StreamWriteText(u"\nendstream", stream);
 }
 

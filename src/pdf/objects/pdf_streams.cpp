@@ -53,6 +53,12 @@ void TPdfMemoryStream::Clear()
 
 void TPdfMemoryStream::Seek(std::size_t position) { FPosition = std::min(position, Size()); }
 
+TPdfSharedBytes TPdfMemoryStream::SharedBytes() const
+{
+    const auto* shared = std::get_if<TPdfSharedBytes>(&FData);
+    return shared != nullptr ? *shared : nullptr;
+}
+
 std::string_view TPdfMemoryStream::Bytes() const noexcept
 {
     if (const auto* shared = std::get_if<TPdfSharedBytes>(&FData)) {

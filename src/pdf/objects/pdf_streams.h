@@ -30,6 +30,13 @@ public:
     virtual void Rewind() {}
 
     void Write(std::string_view bytes) { WriteBuffer(bytes.data(), bytes.size()); }
+    // Bytes that several owners hold: a stream may keep a reference and write them later, in order.
+    virtual void WriteShared(const TPdfSharedBytes& bytes)
+    {
+        if (bytes) {
+            WriteBuffer(bytes->data(), bytes->size());
+        }
+    }
 };
 
 // A growable in-memory byte stream with a write position, like a file in memory: writing at a
@@ -50,6 +57,8 @@ public:
     void Reserve(std::size_t capacity) { OwnBytes().reserve(capacity); }
 
     [[nodiscard]] bool SharesBytes() const noexcept { return std::holds_alternative<TPdfSharedBytes>(FData); }
+    // The shared bytes the content is, or null when the stream holds bytes of its own.
+    [[nodiscard]] TPdfSharedBytes SharedBytes() const;
     [[nodiscard]] std::size_t Size() const noexcept { return Bytes().size(); }
     [[nodiscard]] std::size_t Position() const noexcept { return FPosition; }
     // Positions beyond the end are clamped to the end.

@@ -68,9 +68,8 @@ std::u16string HexOfUnits(std::u16string_view text, bool backslashAsYen)
 // The ASCII characters that stand in a name as they are: '!'..'~' but the delimiters and '#'.
 constexpr std::array<bool, 128> kRegularInName = [] {
     std::array<bool, 128> regular{};
-    for (char c = 0x21; c <= 0x7E; ++c) {
-        regular[static_cast<std::size_t>(c)] =
-            std::u16string_view(u"#%()/<>[]{}").find(static_cast<char16_t>(c)) == std::u16string_view::npos;
+    for (char16_t c = 0x21; c <= 0x7E; ++c) {
+        regular[c] = std::u16string_view(u"#%()/<>[]{}").find(c) == std::u16string_view::npos;
     }
     return regular;
 }();
