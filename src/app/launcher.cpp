@@ -8,7 +8,6 @@
 #include "session/instance_lock.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -24,11 +23,9 @@ using namespace kel::session;
 // The resident program: installed under libexec, in the build tree beside this file's program.
 std::string residentPath()
 {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
+    std::string folder = executablePath();
+    if (folder.empty())
         return {};
-    std::string folder(buffer, static_cast<std::size_t>(length));
     folder.resize(folder.rfind('/') + 1);
     for (const char* relative : {KEL_RESIDENT_FROM_BINDIR, "resident/kelpictavo"}) {
         std::string candidate = folder + relative;

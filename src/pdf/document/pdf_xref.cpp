@@ -1,11 +1,8 @@
 #include "document/pdf_xref.h"
 
 #include "objects/pdf_errors.h"
+#include "objects/pdf_numbers.h"
 #include "objects/pdf_text.h"
-
-#include <algorithm>
-#include <array>
-#include <charconv>
 
 namespace kel::pdf {
 
@@ -14,21 +11,6 @@ TPdfXrefEntry::TPdfXrefEntry(std::unique_ptr<TPdfObject> value)
       FGenerationNumber(value ? value->GenerationNumber() : 0),
       FValue(std::move(value))
 {}
-
-namespace {
-
-void AppendZeroPadded(std::string& bytes, std::int64_t value, std::size_t width)
-{
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), std::max<std::int64_t>(value, 0)).ptr;
-    const auto length = static_cast<std::size_t>(end - digits.data());
-    if (length < width) {
-        bytes.append(width - length, '0');
-    }
-    bytes.append(digits.data(), length);
-}
-
-} // namespace
 
 void TPdfXrefEntry::AppendTo(std::string& bytes) const
 {

@@ -4,9 +4,8 @@
 #include "objects/pdf_numbers.h"
 #include "objects/pdf_text.h"
 
-#include <array>
-#include <charconv>
 #include <ctime>
+#include <string>
 #include <utility>
 
 namespace kel::pdf {
@@ -59,21 +58,12 @@ TPdfClock FixedClock(TPdfDateTime moment)
 std::u16string PdfDateText(const TPdfClock& clock)
 {
     const TPdfDateTime now = clock();
-    std::u16string text = u"D:";
-    text.reserve(16);
-    // Each field zero-padded to its width, as ZeroPadded gives it, without a string per field.
-    for (const auto& [value, width] : {std::pair{now.Year, std::size_t{4}}, std::pair{now.Month, std::size_t{2}},
-                                       std::pair{now.Day, std::size_t{2}}, std::pair{now.Hour, std::size_t{2}},
-                                       std::pair{now.Minute, std::size_t{2}}, std::pair{now.Second, std::size_t{2}}}) {
-        std::array<char, 16> digits{};
-        const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value < 0 ? 0 : value).ptr;
-        const auto length = static_cast<std::size_t>(end - digits.data());
-        if (length < width) {
-            text.append(width - length, u'0');
-        }
-        text.append(static_cast<const char*>(digits.data()), end);
+    std::string bytes = "D:";
+    for (const auto& [value, width] : {std::pair{now.Year, 4}, std::pair{now.Month, 2}, std::pair{now.Day, 2},
+                                       std::pair{now.Hour, 2}, std::pair{now.Minute, 2}, std::pair{now.Second, 2}}) {
+        AppendZeroPadded(bytes, value, width);
     }
-    return text;
+    return {bytes.begin(), bytes.end()};
 }
 
 TPdfDateTime ParsePdfDate(std::u16string_view text)

@@ -78,11 +78,20 @@ std::u16string FormatPdfReal(double value) { return FormatPdfGeneralReal(std::fl
 
 std::u16string ZeroPadded(std::int64_t value, int width)
 {
-    std::u16string text = FormatPdfInteger(value < 0 ? 0 : value);
-    if (static_cast<int>(text.size()) < width) {
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), u'0');
+    std::string bytes;
+    AppendZeroPadded(bytes, value, width);
+    return Widen(bytes);
+}
+
+void AppendZeroPadded(std::string& bytes, std::int64_t value, int width)
+{
+    std::array<char, 24> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), std::max<std::int64_t>(value, 0)).ptr;
+    const auto length = static_cast<int>(end - digits.data());
+    if (length < width) {
+        bytes.append(static_cast<std::size_t>(width - length), '0');
     }
-    return text;
+    bytes.append(digits.data(), static_cast<std::size_t>(length));
 }
 
 } // namespace kel::pdf

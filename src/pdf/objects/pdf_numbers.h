@@ -18,5 +18,7 @@ std::u16string FormatPdfGeneralReal(double value);
 std::u16string FormatPdfReal(double value);
 // ZeroPadded(value, width): decimal text left-filled with zeros; a negative value gives "0" padded.
 std::u16string ZeroPadded(std::int64_t value, int width);
+// The same digits appended to bytes.
+void AppendZeroPadded(std::string& bytes, std::int64_t value, int width);
 
 } // namespace kel::pdf

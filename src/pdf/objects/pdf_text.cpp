@@ -65,6 +65,9 @@ std::u16string HexOfUnits(std::u16string_view text, bool backslashAsYen)
     return out;
 }
 
+// Code units up to 0xFF are their own byte (Latin-1); anything else is written as '?'.
+char ByteOfUnit(char16_t unit) { return unit <= 0xFF ? static_cast<char>(unit) : '?'; }
+
 // The ASCII characters that stand in a name as they are: '!'..'~' but the delimiters and '#'.
 constexpr std::array<bool, 128> kRegularInName = [] {
     std::array<bool, 128> regular{};
@@ -134,11 +137,7 @@ private:
 std::string PdfBytesOfText(std::u16string_view text)
 {
     std::string bytes(text.size(), '?');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] <= 0xFF) {
-            bytes[i] = static_cast<char>(text[i]);
-        }
-    }
+    std::transform(text.begin(), text.end(), bytes.begin(), ByteOfUnit);
     return bytes;
 }
 
@@ -146,7 +145,7 @@ void StreamWriteText(std::u16string_view text, TPdfOutputStream& stream)
 {
     ByteBatch batch(stream);
     for (char16_t c : text) {
-        batch.Put(c <= 0xFF ? static_cast<char>(c) : '?');
+        batch.Put(ByteOfUnit(c));
     }
     batch.Flush();
 }

@@ -57,7 +57,7 @@ bool validName(std::string_view name)
 
 } // namespace
 
-std::string executableFileName()
+std::string executablePath()
 {
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -68,8 +68,13 @@ std::string executableFileName()
     constexpr std::string_view deleted = " (deleted)";
     if (path.ends_with(deleted))
         path.remove_suffix(deleted.size());
-    const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return std::string(path);
+}
+
+std::string executableFileName()
+{
+    const std::string path = executablePath();
+    return path.substr(path.rfind('/') + 1);
 }
 
 LockFolders LockFolders::forCurrentUser()

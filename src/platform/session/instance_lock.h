@@ -48,7 +48,9 @@ private:
     int fd_ = -1;
 };
 
-// The running executable's file name without its folder; empty when it cannot be found.
+// The running executable's path; empty when it cannot be found.
+std::string executablePath();
+// The same file's name without its folder.
 std::string executableFileName();
 
 } // namespace kel::session
