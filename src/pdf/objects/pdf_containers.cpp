@@ -160,8 +160,6 @@ TPdfDictionaryElement::TPdfDictionaryElement(std::u16string_view key, std::uniqu
     }
 }
 
-const std::u16string& TPdfDictionaryElement::Key() const { return FKey; }
-
 void TPdfDictionaryElement::WriteToStream(TPdfOutputStream& stream) const
 {
     StreamWriteName(FKey, stream, " "); // as TPdfName writes itself

@@ -53,24 +53,25 @@ private:
     // Turns pending numbers into the elements they stand for.
     void Materialize() const;
 
-    mutable std::vector<std::unique_ptr<TPdfObject>> FArray;
+    mutable std::vector<std::unique_ptr<TPdfObject>, SmallBlockAllocator<std::unique_ptr<TPdfObject>>> FArray;
     mutable std::span<const std::int16_t> FPendingNumbers; // elements not built yet, all at the end
     TPdfObjectMgr* FObjectMgr;
 };
 
 // One key/value pair of a dictionary. Internal elements are stored and found but never written.
-class TPdfDictionaryElement {
+// The key's allocator is always equal, so moving an element never allocates and never throws.
+class TPdfDictionaryElement { // NOLINT(bugprone-exception-escape)
 public:
     // A missing value fails with EPdfInvalidValue "internal error. wrong object.".
     TPdfDictionaryElement(std::u16string_view key, std::unique_ptr<TPdfObject> value, bool isInternal = false);
 
-    [[nodiscard]] const std::u16string& Key() const;
+    [[nodiscard]] std::u16string_view Key() const { return FKey; }
     [[nodiscard]] TPdfObject& Value() const { return *FValue; }
     [[nodiscard]] bool IsInternal() const { return FIsInternal; }
     void WriteToStream(TPdfOutputStream& stream) const;
 
 private:
-    std::u16string FKey; // written as a name
+    std::basic_string<char16_t, std::char_traits<char16_t>, SmallBlockAllocator<char16_t>> FKey; // written as a name
     std::unique_ptr<TPdfObject> FValue;
     bool FIsInternal;
 };
@@ -117,7 +118,7 @@ private:
     [[nodiscard]] const TPdfDictionaryElement* Find(std::u16string_view key) const;
     void Reserve();
 
-    std::vector<TPdfDictionaryElement> FArray;
+    std::vector<TPdfDictionaryElement, SmallBlockAllocator<TPdfDictionaryElement>> FArray;
     TPdfObjectMgr* FObjectMgr;
 };
 

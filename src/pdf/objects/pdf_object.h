@@ -3,6 +3,9 @@
 // Containers (pdf_containers.h) own what they hold; an indirect object is owned by its manager and
 // stands inside containers only as a reference (TPdfVirtualObject) holding its object number.
 
+#include "objects/pdf_block_cache.h"
+
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +27,10 @@ public:
     TPdfObject(const TPdfObject&) = delete;
     TPdfObject& operator=(const TPdfObject&) = delete;
     virtual ~TPdfObject() = default;
+
+    // Objects come from the block cache: a document makes and frees hundreds of them at once.
+    static void* operator new(std::size_t size) { return AllocateSmallBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { FreeSmallBlock(block, size); }
 
     [[nodiscard]] int ObjectNumber() const { return FObjectNumber; }
     [[nodiscard]] int GenerationNumber() const { return FGenerationNumber; }
