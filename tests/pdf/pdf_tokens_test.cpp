@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -141,6 +142,24 @@ TEST(PdfTokens, TwoDecimalReals)
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(FormatPdfReal(value), text) << value;
+    }
+}
+
+TEST(PdfTokens, TwoDecimalRealsAgreeWithTheGeneralFormatEverywhere)
+{
+    // The short path for ordinary coordinates must give exactly the general format's bytes.
+    std::mt19937_64 random(42);
+    std::vector<double> values = {0.005, -0.015, 0.995, 999999999.994, 999999999.995, -999999999.996, 1e9 - 0.01};
+    for (double scale : {1e-3, 1.0, 1e3, 1e6, 1e9, 1e10}) {
+        std::uniform_real_distribution<double> spread(-scale, scale);
+        for (int i = 0; i < 20000; ++i) {
+            values.push_back(spread(random));
+            values.push_back(static_cast<float>(values.back())); // canvas operands are floats
+            values.push_back(std::round(values.back() * 100.0) / 100.0);
+        }
+    }
+    for (double value : values) {
+        ASSERT_EQ(FormatPdfReal(value), FormatPdfGeneralReal(std::floor(value * 100.0 + 0.5) / 100.0)) << value;
     }
 }
 

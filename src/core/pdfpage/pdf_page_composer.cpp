@@ -7,9 +7,11 @@
 #include "pdfpage/pdf_image_box.h"
 #include "report/f_pdf.h"
 #include "report/p_report.h"
+#include "report/pdf_file_output.h"
 #include "report/pr_jpeg_image.h"
 #include "report/pr_page.h"
 
+#include <optional>
 #include <utility>
 
 namespace kel {
@@ -25,6 +27,30 @@ PdfPageComposer::PdfPageComposer(pdf::TPdfClock clock, pdf::TPRRandomSource rand
 
 PdfPageComposer::~PdfPageComposer() = default;
 
+// EndDoc's file writer: the temporary file is created and the document written into the output,
+// which gathers the syntax and holds the picture's bytes. They go to the file only after EndDoc has
+// freed the document, so that freeing its objects does not follow the picture's megabytes through
+// the caches.
+class PdfPageComposer::StagedFile {
+public:
+    void write(const std::string& fileName, pdf::TPdfDoc& doc)
+    {
+        file_.emplace(std::filesystem::path(fileName));
+        output_.emplace(*file_);
+        doc.SaveToStream(*output_);
+    }
+    // Writes what the document left here; commit the returned file to publish it.
+    AtomicFile& flush()
+    {
+        output_.value().Flush();
+        return *file_;
+    }
+
+private:
+    std::optional<AtomicFile> file_;
+    std::optional<AtomicPdfOutput> output_; // refers to file_
+};
+
 void PdfPageComposer::compose(int width, int height, std::span<const std::uint8_t> jpegBytes, const std::string& path)
 {
     compose(width, height, std::vector<std::uint8_t>(jpegBytes.begin(), jpegBytes.end()), path);
@@ -32,8 +58,9 @@ void PdfPageComposer::compose(int width, int height, std::span<const std::uint8_
 
 void PdfPageComposer::compose(int width, int height, std::vector<std::uint8_t>&& jpegBytes, const std::string& path)
 {
-    useWriter(true, nullptr);
-    print(width, height, std::move(jpegBytes), path);
+    StagedFile staged;
+    print(width, height, std::move(jpegBytes), path, staged);
+    staged.flush().commit();
 }
 
 std::filesystem::path PdfPageComposer::composeUnderFreeName(int width, int height,
@@ -47,34 +74,23 @@ std::filesystem::path PdfPageComposer::composeUnderFreeName(int width, int heigh
                                                             std::vector<std::uint8_t>&& jpegBytes,
                                                             const std::filesystem::path& wanted)
 {
-    std::filesystem::path used;
-    useWriter(false, &used);
-    print(width, height, std::move(jpegBytes), wanted.string());
-    return used;
+    StagedFile staged;
+    print(width, height, std::move(jpegBytes), wanted.string(), staged);
+    return staged.flush().commitUnderFreeName();
 }
 
-// EndDoc's file writer: through an atomic file, committed over an existing file (replace) or
-// under the first free name, which is then stored in *used.
-void PdfPageComposer::useWriter(bool replace, std::filesystem::path* used)
-{
-    template_->PReport1().SetFileWriter([replace, used](const std::string& fileName, pdf::TPdfDoc& doc) {
-        AtomicFile file{std::filesystem::path(fileName)};
-        AtomicPdfOutput output(file);
-        doc.SaveToStream(output);
-        output.Flush();
-        if (replace) {
-            file.commit();
-        } else {
-            *used = file.commitUnderFreeName();
-        }
-    });
-}
-
-void PdfPageComposer::print(int width, int height, std::vector<std::uint8_t>&& jpegBytes, const std::string& path)
+void PdfPageComposer::print(int width, int height, std::vector<std::uint8_t>&& jpegBytes, const std::string& path,
+                            StagedFile& staged)
 {
     const PdfImageBox box = fitPdfImageBox(width, height);
     pdf::TPReport& report = template_->PReport1();
     report.SetFileName(path);
+    report.SetFileWriter([&staged](const std::string& fileName, pdf::TPdfDoc& doc) { staged.write(fileName, doc); });
+    // The writer refers to this call's staged file: the report gets its own back however this ends.
+    const struct WriterReset {
+        pdf::TPReport& report;
+        ~WriterReset() { report.SetFileWriter(pdf::SavePdfFileAtomically); }
+    } writerReset{report};
 
     const bool portrait = box.orientation == PageOrientation::Portrait;
     pdf::TPRJpegImage& item = portrait ? template_->PRJpegPort() : template_->PRJpegLand();

@@ -44,8 +44,11 @@ public:
     [[nodiscard]] pdf::TF_PDF& pageTemplate() const { return *template_; }
 
 private:
-    void print(int width, int height, std::vector<std::uint8_t>&& jpegBytes, const std::string& path);
-    void useWriter(bool replace, std::filesystem::path* used);
+    class StagedFile;
+
+    // Lays the page out and writes it into staged, which then holds the whole file, not yet on disk.
+    void print(int width, int height, std::vector<std::uint8_t>&& jpegBytes, const std::string& path,
+               StagedFile& staged);
 
     std::unique_ptr<pdf::TF_PDF> template_;
 };

@@ -8,6 +8,10 @@
 #include "objects/pdf_text.h"
 #include "views/pdf_font.h"
 
+#include <algorithm>
+#include <array>
+#include <cassert>
+
 namespace kel::pdf {
 
 TPdfCanvas::TPdfCanvas(TPdfDoc* doc) : FPdfDoc(doc) {}
@@ -209,16 +213,22 @@ void TPdfCanvas::WriteString(std::u16string_view text)
     StreamWriteText(text, FContents->Stream());
 }
 
-void TPdfCanvas::WriteOperator(std::initializer_list<float> operands, std::u16string_view op)
+void TPdfCanvas::WriteOperator(std::initializer_list<float> operands, std::string_view op)
 {
-    std::u16string line;
-    for (float operand : operands) {
-        line += FormatPdfReal(operand);
-        line += u' ';
+    if (FIsVirtual || FContents == nullptr) {
+        return;
     }
-    line += op;
-    line += u'\n';
-    WriteString(line);
+    // Operands and operator go out as one piece; no operator takes more than six operands.
+    std::array<char, 6 * (kPdfRealBytes + 1) + 8> line; // left unset: only the written part is read
+    assert(operands.size() <= 6 && op.size() <= 6);
+    char* end = line.data();
+    for (float operand : operands) {
+        end = WritePdfReal(end, operand);
+        *end++ = ' ';
+    }
+    end = std::copy(op.begin(), op.end(), end);
+    *end++ = '\n';
+    FContents->Stream().WriteBuffer(line.data(), static_cast<std::size_t>(end - line.data()));
 }
 
 void TPdfCanvas::GSave() { WriteString(u"q\n"); }
@@ -226,14 +236,14 @@ void TPdfCanvas::GRestore() { WriteString(u"Q\n"); }
 
 void TPdfCanvas::Concat(float a, float b, float c, float d, float e, float f)
 {
-    WriteOperator({a, b, c, d, e, f}, u"cm");
+    WriteOperator({a, b, c, d, e, f}, "cm");
 }
 
-void TPdfCanvas::SetFlat(std::uint8_t flatness) { WriteOperator({static_cast<float>(flatness)}, u"i"); }
-void TPdfCanvas::SetLineCap(TLineCapStyle style) { WriteOperator({static_cast<float>(style)}, u"J"); }
-void TPdfCanvas::SetLineJoin(TLineJoinStyle style) { WriteOperator({static_cast<float>(style)}, u"j"); }
-void TPdfCanvas::SetLineWidth(float width) { WriteOperator({width}, u"w"); }
-void TPdfCanvas::SetMiterLimit(float limit) { WriteOperator({limit}, u"M"); }
+void TPdfCanvas::SetFlat(std::uint8_t flatness) { WriteOperator({static_cast<float>(flatness)}, "i"); }
+void TPdfCanvas::SetLineCap(TLineCapStyle style) { WriteOperator({static_cast<float>(style)}, "J"); }
+void TPdfCanvas::SetLineJoin(TLineJoinStyle style) { WriteOperator({static_cast<float>(style)}, "j"); }
+void TPdfCanvas::SetLineWidth(float width) { WriteOperator({width}, "w"); }
+void TPdfCanvas::SetMiterLimit(float limit) { WriteOperator({limit}, "M"); }
 
 void TPdfCanvas::SetDash(std::span<const int> pattern, int phase)
 {
@@ -248,18 +258,18 @@ void TPdfCanvas::SetDash(std::span<const int> pattern, int phase)
     WriteString(line);
 }
 
-void TPdfCanvas::MoveTo(float x, float y) { WriteOperator({x, y}, u"m"); }
-void TPdfCanvas::LineTo(float x, float y) { WriteOperator({x, y}, u"l"); }
+void TPdfCanvas::MoveTo(float x, float y) { WriteOperator({x, y}, "m"); }
+void TPdfCanvas::LineTo(float x, float y) { WriteOperator({x, y}, "l"); }
 
 void TPdfCanvas::CurveToC(float x1, float y1, float x2, float y2, float x3, float y3)
 {
-    WriteOperator({x1, y1, x2, y2, x3, y3}, u"c");
+    WriteOperator({x1, y1, x2, y2, x3, y3}, "c");
 }
 
-void TPdfCanvas::CurveToV(float x2, float y2, float x3, float y3) { WriteOperator({x2, y2, x3, y3}, u"v"); }
-void TPdfCanvas::CurveToY(float x1, float y1, float x3, float y3) { WriteOperator({x1, y1, x3, y3}, u"y"); }
+void TPdfCanvas::CurveToV(float x2, float y2, float x3, float y3) { WriteOperator({x2, y2, x3, y3}, "v"); }
+void TPdfCanvas::CurveToY(float x1, float y1, float x3, float y3) { WriteOperator({x1, y1, x3, y3}, "y"); }
 
-void TPdfCanvas::Rectangle(float x, float y, float width, float height) { WriteOperator({x, y, width, height}, u"re"); }
+void TPdfCanvas::Rectangle(float x, float y, float width, float height) { WriteOperator({x, y, width, height}, "re"); }
 
 void TPdfCanvas::Closepath() { WriteString(u"h\n"); }
 void TPdfCanvas::NewPath() { WriteString(u"n\n"); }
@@ -278,7 +288,7 @@ void TPdfCanvas::SetCharSpace(float charSpace)
 {
     if (charSpace != FAttr.CharSpace()) {
         FAttr.SetCharSpace(charSpace);
-        WriteOperator({charSpace}, u"Tc");
+        WriteOperator({charSpace}, "Tc");
     }
 }
 
@@ -286,7 +296,7 @@ void TPdfCanvas::SetWordSpace(float wordSpace)
 {
     if (wordSpace != FAttr.WordSpace()) {
         FAttr.SetWordSpace(wordSpace);
-        WriteOperator({wordSpace}, u"Tw");
+        WriteOperator({wordSpace}, "Tw");
     }
 }
 
@@ -294,7 +304,7 @@ void TPdfCanvas::SetHorizontalScaling(int scaling)
 {
     if (scaling != FAttr.HorizontalScaling()) {
         FAttr.SetHorizontalScaling(scaling);
-        WriteOperator({static_cast<float>(scaling)}, u"Tz");
+        WriteOperator({static_cast<float>(scaling)}, "Tz");
     }
 }
 
@@ -302,7 +312,7 @@ void TPdfCanvas::SetLeading(float leading)
 {
     if (leading != FAttr.Leading()) {
         FAttr.SetLeading(leading);
-        WriteOperator({leading}, u"TL");
+        WriteOperator({leading}, "TL");
     }
 }
 
@@ -311,15 +321,15 @@ void TPdfCanvas::SetFontAndSize(std::u16string_view fontName, float size)
     WriteString(std::u16string(fontName) + u" " + FormatPdfReal(size) + u" Tf\n");
 }
 
-void TPdfCanvas::SetTextRenderingMode(TTextRenderingMode mode) { WriteOperator({static_cast<float>(mode)}, u"Tr"); }
-void TPdfCanvas::SetTextRise(float rise) { WriteOperator({rise}, u"Ts"); }
+void TPdfCanvas::SetTextRenderingMode(TTextRenderingMode mode) { WriteOperator({static_cast<float>(mode)}, "Tr"); }
+void TPdfCanvas::SetTextRise(float rise) { WriteOperator({rise}, "Ts"); }
 void TPdfCanvas::BeginText() { WriteString(u"BT\n"); }
 void TPdfCanvas::EndText() { WriteString(u"ET\n"); }
-void TPdfCanvas::MoveTextPoint(float tx, float ty) { WriteOperator({tx, ty}, u"Td"); }
+void TPdfCanvas::MoveTextPoint(float tx, float ty) { WriteOperator({tx, ty}, "Td"); }
 
 void TPdfCanvas::SetTextMatrix(float a, float b, float c, float d, float x, float y)
 {
-    WriteOperator({a, b, c, d, x, y}, u"Tm");
+    WriteOperator({a, b, c, d, x, y}, "Tm");
 }
 
 void TPdfCanvas::MoveToNextLine() { WriteString(u"T*\n"); }
@@ -353,12 +363,12 @@ float Component(TPdfColor color, int shift) { return static_cast<float>((color >
 
 void TPdfCanvas::SetRGBFillColor(TPdfColor color)
 {
-    WriteOperator({Component(color, 0), Component(color, 8), Component(color, 16)}, u"rg");
+    WriteOperator({Component(color, 0), Component(color, 8), Component(color, 16)}, "rg");
 }
 
 void TPdfCanvas::SetRGBStrokeColor(TPdfColor color)
 {
-    WriteOperator({Component(color, 0), Component(color, 8), Component(color, 16)}, u"RG");
+    WriteOperator({Component(color, 0), Component(color, 8), Component(color, 16)}, "RG");
 }
 
 void TPdfCanvas::Ellipse(float x, float y, float width, float height)

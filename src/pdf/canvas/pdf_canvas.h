@@ -141,7 +141,7 @@ public:
 
 private:
     void WriteString(std::u16string_view text);
-    void WriteOperator(std::initializer_list<float> operands, std::u16string_view op);
+    void WriteOperator(std::initializer_list<float> operands, std::string_view op);
     void StoreTextState();
     void RestoreTextState(TPdfDictionary& page);
     void AddXObjectResource(std::u16string_view name, const char* caller);

@@ -58,12 +58,13 @@ TPdfClock FixedClock(TPdfDateTime moment)
 std::u16string PdfDateText(const TPdfClock& clock)
 {
     const TPdfDateTime now = clock();
-    std::string bytes = "D:";
+    std::u16string text = u"D:";
+    text.reserve(16);
     for (const auto& [value, width] : {std::pair{now.Year, 4}, std::pair{now.Month, 2}, std::pair{now.Day, 2},
                                        std::pair{now.Hour, 2}, std::pair{now.Minute, 2}, std::pair{now.Second, 2}}) {
-        AppendZeroPadded(bytes, value, width);
+        AppendZeroPadded(text, value, width);
     }
-    return {bytes.begin(), bytes.end()};
+    return text;
 }
 
 TPdfDateTime ParsePdfDate(std::u16string_view text)

@@ -74,7 +74,38 @@ std::u16string FormatPdfGeneralReal(double value)
     return Widen(out);
 }
 
-std::u16string FormatPdfReal(double value) { return FormatPdfGeneralReal(std::floor(value * 100.0 + 0.5) / 100.0); }
+std::u16string FormatPdfReal(double value)
+{
+    std::array<char, kPdfRealBytes> bytes; // left unset: only what WritePdfReal writes is read
+    return Widen(
+        std::string_view(bytes.data(), static_cast<std::size_t>(WritePdfReal(bytes.data(), value) - bytes.data())));
+}
+
+char* WritePdfReal(char* out, double value)
+{
+    const double hundredths = std::floor(value * 100.0 + 0.5);
+    // Below 10^9 the general format of hundredths / 100 is exactly its integer and two decimals,
+    // trailing zeros dropped: written here without the round trip through the scientific form.
+    if (std::abs(hundredths) < 1e11) {
+        auto whole = static_cast<std::int64_t>(hundredths);
+        if (whole < 0) {
+            *out++ = '-';
+            whole = -whole;
+        }
+        out = std::to_chars(out, out + 12, whole / 100).ptr;
+        const auto cents = static_cast<int>(whole % 100);
+        if (cents != 0) {
+            *out++ = '.';
+            *out++ = static_cast<char>('0' + cents / 10);
+            if (cents % 10 != 0) {
+                *out++ = static_cast<char>('0' + cents % 10);
+            }
+        }
+        return out;
+    }
+    const std::u16string text = FormatPdfGeneralReal(hundredths / 100.0);
+    return std::transform(text.begin(), text.end(), out, [](char16_t c) { return static_cast<char>(c); });
+}
 
 std::u16string ZeroPadded(std::int64_t value, int width)
 {
@@ -83,15 +114,25 @@ std::u16string ZeroPadded(std::int64_t value, int width)
     return Widen(bytes);
 }
 
-void AppendZeroPadded(std::string& bytes, std::int64_t value, int width)
+namespace {
+
+template <class Text>
+void AppendZeroPaddedTo(Text& text, std::int64_t value, int width)
 {
     std::array<char, 24> digits{};
     const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), std::max<std::int64_t>(value, 0)).ptr;
     const auto length = static_cast<int>(end - digits.data());
     if (length < width) {
-        bytes.append(static_cast<std::size_t>(width - length), '0');
+        text.append(static_cast<std::size_t>(width - length), '0');
     }
-    bytes.append(digits.data(), static_cast<std::size_t>(length));
+    const char* begin = digits.data();
+    text.insert(text.end(), begin, end);
 }
+
+} // namespace
+
+void AppendZeroPadded(std::string& bytes, std::int64_t value, int width) { AppendZeroPaddedTo(bytes, value, width); }
+
+void AppendZeroPadded(std::u16string& text, std::int64_t value, int width) { AppendZeroPaddedTo(text, value, width); }
 
 } // namespace kel::pdf
