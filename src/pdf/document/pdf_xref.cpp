@@ -30,6 +30,7 @@ std::u16string TPdfXrefEntry::AsString() const
 
 TPdfXref::TPdfXref()
 {
+    FXrefEntries.reserve(16); // a one-page document has eight entries
     auto head = std::make_unique<TPdfXrefEntry>(nullptr);
     head->SetGenerationNumber(65535);
     FXrefEntries.push_back(std::move(head));

@@ -4,6 +4,7 @@
 
 #include "objects/pdf_object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,10 @@ class TPdfXrefEntry {
 public:
     // An "n" entry owning the object, or the "f" entry when value is null.
     explicit TPdfXrefEntry(std::unique_ptr<TPdfObject> value);
+
+    // Entries come and go with their objects, from the same block cache.
+    static void* operator new(std::size_t size) { return AllocateSmallBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { FreeSmallBlock(block, size); }
 
     [[nodiscard]] const std::u16string& EntryType() const { return FEntryType; }
     [[nodiscard]] std::int64_t ByteOffset() const { return FByteOffset; }
@@ -49,7 +54,7 @@ public:
     [[nodiscard]] int ItemCount() const { return static_cast<int>(FXrefEntries.size()); }
 
 private:
-    std::vector<std::unique_ptr<TPdfXrefEntry>> FXrefEntries;
+    std::vector<std::unique_ptr<TPdfXrefEntry>, SmallBlockAllocator<std::unique_ptr<TPdfXrefEntry>>> FXrefEntries;
 };
 
 } // namespace kel::pdf

@@ -42,11 +42,19 @@ int Field(std::u16string_view text, std::size_t from, std::size_t count)
 TPdfClock SystemClock()
 {
     return [] {
+        // A document asks several times within the same second; the time zone's conversion is
+        // done once per second and thread.
+        thread_local std::time_t converted = -1;
+        thread_local TPdfDateTime moment{};
         const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        return TPdfDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                            local.tm_hour,        local.tm_min,     local.tm_sec};
+        if (now != converted) {
+            std::tm local{};
+            localtime_r(&now, &local);
+            moment = TPdfDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                  local.tm_hour,        local.tm_min,     local.tm_sec};
+            converted = now;
+        }
+        return moment;
     };
 }
 
