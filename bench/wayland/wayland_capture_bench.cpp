@@ -11,10 +11,10 @@
 #include "capture/capture_request.h"
 #include "capture/system_clock.h"
 #include "pdfpage/pdf_page_composer.h"
-#include "print/printer.h"
 #include "settings/capture_settings.h"
 #include "wayland/wayland_screen_source.h"
 #include "wayland/wl_copy_clipboard.h"
+#include "windowless_capture_parts.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -28,31 +28,9 @@
 
 namespace {
 
-class NoClipboard final : public kel::Clipboard {
-public:
-    void setImage(const kel::CaptureBitmap&) override {}
-};
-
-class NoPreview final : public kel::PreviewWindow {
-public:
-    void setPicture(const kel::CaptureBitmap&) override {}
-    void setSavePath(const std::string&) override {}
-    void showOnTop() override {}
-    void hide() override {}
-};
-
-class NoPrinter final : public kel::Printer {
-public:
-    void setOrientation(kel::PageOrientation) override {}
-    void setPaperA4() override {}
-    kel::PrinterMetrics metrics() override { return {}; }
-    void setTitle(const std::string&) override {}
-    void beginDoc() override {}
-    bool printing() override { return false; }
-    void drawImage(const kel::CaptureBitmap&, const kel::PrintRect&) override {}
-    void endDoc() override {}
-    void abort() override {}
-};
+using kel::bench::NoClipboard;
+using kel::bench::NoPreview;
+using kel::bench::NoPrinter;
 
 double ms(std::chrono::steady_clock::duration duration)
 {
