@@ -40,17 +40,11 @@ std::string residentPath()
 int main(int argc, char* argv[])
 {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
-    const CommandLine command = parseCommandLine(arguments);
-    if (const std::optional<int> status = answerWithoutStarting(command))
-        return *status;
-    const std::optional<Request> request = requestOf(command.kind);
     {
         InstanceLock lock;
-        if (lock.acquire() == InstanceLock::Outcome::HeldByAnother)
-            return request ? handOverToRunningCopy(lock, *request) : ExitDone;
-        if (request == Request::Quit)
-            return ExitDone; // nothing runs that could end
-    }                        // the resident takes the lock itself
+        if (const std::optional<int> status = settleBeforeStarting(parseCommandLine(arguments), lock))
+            return *status;
+    } // the resident takes the lock itself
 
     const std::string resident = residentPath();
     if (resident.empty()) {

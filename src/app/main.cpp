@@ -55,17 +55,12 @@ int main(int argc, char* argv[])
 {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const CommandLine command = parseCommandLine(arguments);
-    if (const std::optional<int> status = answerWithoutStarting(command))
-        return *status;
-    const std::optional<Request> request = requestOf(command.kind);
-
     // Before anything else: a plain second start ends here, silently; a request goes to the copy
     // that runs.
     InstanceLock instanceLock;
-    if (instanceLock.acquire() == InstanceLock::Outcome::HeldByAnother)
-        return request ? handOverToRunningCopy(instanceLock, *request) : ExitDone;
-    if (request == Request::Quit)
-        return ExitDone; // nothing runs that could end
+    if (const std::optional<int> status = settleBeforeStarting(command, instanceLock))
+        return *status;
+    const std::optional<Request> request = requestOf(command.kind);
 
     QApplication application(argc, argv);
     setUpApplication(application);

@@ -143,4 +143,16 @@ int handOverToRunningCopy(const InstanceLock& lock, Request request)
     }
 }
 
+std::optional<int> settleBeforeStarting(const CommandLine& command, InstanceLock& lock)
+{
+    if (const std::optional<int> status = answerWithoutStarting(command))
+        return status;
+    const std::optional<Request> request = requestOf(command.kind);
+    if (lock.acquire() == InstanceLock::Outcome::HeldByAnother)
+        return request ? handOverToRunningCopy(lock, *request) : ExitDone;
+    if (request == Request::Quit)
+        return ExitDone; // nothing runs that could end
+    return std::nullopt;
+}
+
 } // namespace kel::session

@@ -6,6 +6,7 @@
 #include "command_protocol.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace kel::session {
@@ -30,5 +31,13 @@ class InstanceLock;
 // Hands `request` to the copy that holds `lock` and waits for the answer; prints a failure's
 // message on stderr and gives the command's exit status.
 int handOverToRunningCopy(const InstanceLock& lock, Request request);
+
+struct CommandLine;
+
+// What every start settles before the resident program runs: --help, --version and a command line
+// not understood are answered; with a copy running, a request is handed to it and a plain start
+// ends silently; --quit with no copy running has nothing to end. Gives the exit status when this
+// start ends here, nullopt when the resident is to run, with `lock` then held.
+std::optional<int> settleBeforeStarting(const CommandLine& command, InstanceLock& lock);
 
 } // namespace kel::session
