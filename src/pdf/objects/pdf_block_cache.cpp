@@ -3,11 +3,15 @@
 #include <array>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
+#define KEL_BLOCK_CACHE_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
+#define KEL_BLOCK_CACHE_ASAN 1
 #endif
+#endif
+
+#ifdef KEL_BLOCK_CACHE_ASAN
+#include <sanitizer/asan_interface.h>
 #endif
 
 namespace kel::pdf {
@@ -16,14 +20,6 @@ namespace {
 
 // Under AddressSanitizer a cached block is poisoned until it is handed out again, so a use after
 // free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define KEL_BLOCK_CACHE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KEL_BLOCK_CACHE_ASAN 1
-#endif
-#endif
-
 #ifdef KEL_BLOCK_CACHE_ASAN
 void poison(void* block, std::size_t size) noexcept { __asan_poison_memory_region(block, size); }
 void unpoison(void* block, std::size_t size) noexcept { __asan_unpoison_memory_region(block, size); }
