@@ -53,7 +53,7 @@ void TPdfString::WriteDirectForm(TPdfOutputStream& stream)
     if (HasWideChars(Value())) {
         StreamWriteText(u"<" + HexOfString(Value()) + u">", stream);
     } else {
-        StreamWriteText(u"(" + EscapeLiteral(Value()) + u")", stream);
+        StreamWriteLiteral(Value(), stream);
     }
 }
 
@@ -62,7 +62,7 @@ void TPdfText::WriteDirectForm(TPdfOutputStream& stream)
     if (HasWideChars(Value())) {
         StreamWriteText(u"<FEFF" + HexOfText(Value()) + u">", stream);
     } else {
-        StreamWriteText(u"(" + EscapeLiteral(Value()) + u")", stream);
+        StreamWriteLiteral(Value(), stream);
     }
 }
 

@@ -105,6 +105,22 @@ void EscapeNameInto(std::u16string_view name, Put put)
     }
 }
 
+// The character that follows a backslash in a literal string for c, or 0 when c stands as it is.
+char16_t LiteralEscape(char16_t c)
+{
+    switch (c) {
+    case u'(': return u'(';
+    case u')': return u')';
+    case u'\\': return u'\\';
+    case u'\r': return u'r';
+    case u'\n': return u'n';
+    case u'\t': return u't';
+    case u'\b': return u'b';
+    case u'\f': return u'f';
+    default: return 0;
+    }
+}
+
 // Syntax is written in many small pieces: they are gathered here and reach the stream in few
 // writes, without an allocation per piece.
 class ByteBatch {
@@ -155,19 +171,7 @@ std::u16string EscapeLiteral(std::u16string_view text)
     std::u16string out;
     out.reserve(text.size() + 8);
     for (char16_t c : text) {
-        char16_t escaped = 0;
-        switch (c) {
-        case u'(': escaped = u'('; break;
-        case u')': escaped = u')'; break;
-        case u'\\': escaped = u'\\'; break;
-        case u'\r': escaped = u'r'; break;
-        case u'\n': escaped = u'n'; break;
-        case u'\t': escaped = u't'; break;
-        case u'\b': escaped = u'b'; break;
-        case u'\f': escaped = u'f'; break;
-        default: break;
-        }
-        if (escaped != 0) {
+        if (const char16_t escaped = LiteralEscape(c); escaped != 0) {
             out.push_back(u'\\');
             out.push_back(escaped);
         } else {
@@ -175,6 +179,22 @@ std::u16string EscapeLiteral(std::u16string_view text)
         }
     }
     return out;
+}
+
+void StreamWriteLiteral(std::u16string_view text, TPdfOutputStream& stream)
+{
+    ByteBatch batch(stream);
+    batch.Put('(');
+    for (char16_t c : text) {
+        if (const char16_t escaped = LiteralEscape(c); escaped != 0) {
+            batch.Put('\\');
+            batch.Put(static_cast<char>(escaped));
+        } else {
+            batch.Put(ByteOfUnit(c));
+        }
+    }
+    batch.Put(')');
+    batch.Flush();
 }
 
 std::u16string EscapeName(std::u16string_view name)

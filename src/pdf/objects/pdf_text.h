@@ -17,6 +17,9 @@ class TPdfDictionary;
 void StreamWriteText(std::u16string_view text, TPdfOutputStream& stream);
 // Writes "/" and the name's text as EscapeName gives it, then the bytes `after`.
 void StreamWriteName(std::u16string_view name, TPdfOutputStream& stream, std::string_view after = {});
+// Writes the text as a literal string: "(", the text escaped as EscapeLiteral does and turned into
+// bytes as StreamWriteText does, then ")".
+void StreamWriteLiteral(std::u16string_view text, TPdfOutputStream& stream);
 // Writes the integer in decimal.
 void StreamWriteInteger(std::int64_t value, TPdfOutputStream& stream);
 // The bytes StreamWriteText would write.
