@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -53,8 +54,43 @@ TEST(SwayTree, FocusedWindowRectangle)
         {"1", std::nullopt},                          // an empty workspace has focus: no window
         {"nobody", std::nullopt},
     };
+    const ScreenRect layout{0, 0, 1920, 1080};
+    for (const Case& c : cases) {
+        const auto focus = kel::wayland::focusedWindowIn(treeWithFocus(c.focused));
+        EXPECT_EQ(focus ? std::optional(focus->window) : std::nullopt, c.expected) << c.focused;
+        if (focus) {
+            EXPECT_EQ(focus->layout, layout) << c.focused;
+        }
+    }
+    // Outputs left of the first one: the layout starts at a negative x.
+    const auto focus = kel::wayland::focusedWindowIn(
+        R"({"type":"root","rect":{"x":-1280,"y":-200,"width":3200,"height":1280},"nodes":[)"
+        R"({"type":"con","focused":true,"rect":{"x":-1000,"y":0,"width":400,"height":300}}]})");
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->window, (ScreenRect{-1000, 0, -600, 300}));
+    EXPECT_EQ(focus->layout, (ScreenRect{-1280, -200, 1920, 1080}));
+}
+
+// The picture of the whole layout starts at the layout's corner and has the largest output scale.
+TEST(SwayTree, WindowInThePictureOfTheLayout)
+{
+    struct Case {
+        const char* what;
+        ScreenRect layout;
+        int width, height; // of the picture
+        ScreenRect expected;
+    };
+    const ScreenRect window{100, 50, 500, 350};
+    const Case cases[] = {
+        {"scale 1", {0, 0, 1920, 1080}, 1920, 1080, window},
+        {"scale 2", {0, 0, 1920, 1080}, 3840, 2160, {200, 100, 1000, 700}},
+        {"scale 1.5", {0, 0, 1280, 720}, 1920, 1080, {150, 75, 750, 525}},
+        {"an output left of and above 0,0", {-1280, -200, 1920, 1080}, 3200, 1280, {1380, 250, 1780, 550}},
+        {"no layout in the answer", {}, 1920, 1080, window},
+        {"no picture", {0, 0, 1920, 1080}, 0, 0, window},
+    };
     for (const Case& c : cases)
-        EXPECT_EQ(kel::wayland::focusedWindowIn(treeWithFocus(c.focused)), c.expected) << c.focused;
+        EXPECT_EQ(kel::wayland::windowInPicture({window, c.layout}, c.width, c.height), c.expected) << c.what;
 }
 
 TEST(SwayTree, AnswerThatIsNoTree)

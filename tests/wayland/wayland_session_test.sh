@@ -2,10 +2,10 @@
 # The program in a Wayland session (headless sway, the desktop portal with its wlr back end, waybar
 # as tray host), in one sequence: a desktop binding of the command line fires on a key press; the
 # JPEG, BMP (plain and inverted) and PDF hold the screen as grim reads it; the window capture is
-# the focused window's rectangle; the clipboard holds the capture; the tray icon answers its
-# StatusNotifierItem; SIGTERM ends the program and a new copy starts; a portal that refuses or
-# never answers makes a capture fail (exit 1, in bounded time) and the next one works; with no
-# portal on the bus at all the program says once that it cannot capture.
+# the focused window's rectangle, also at output scale 2; the clipboard holds the capture; the tray
+# icon answers its StatusNotifierItem; SIGTERM ends the program and a new copy starts; a portal that
+# refuses or never answers makes a capture fail (exit 1, in bounded time) and the next one works;
+# with no portal on the bus at all the program says once that it cannot capture.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${HARNESS_RUN:-}" ]; then
@@ -98,6 +98,17 @@ cli --capture window
 check "--capture window exits 0 ($RC: $(cat "$R/cli.err"))" test "$RC" = 0
 jpg=$(wait_capture 2 jpg)
 check "  ... and the JPEG is that ${w}x${h} rectangle" jpeg_of "$jpg" "$R/window.ppm"
+# At output scale 2 sway's rectangles stay logical, while the screen's picture has twice the pixels.
+swaymsg 'output HEADLESS-1 scale 2' >/dev/null
+swaymsg '[app_id="kelpictavo"] move position 100 40' >/dev/null  # whole on the 960x540 logical screen
+read -r x y w h <<<"$(focused_program_window)"
+wait_screen_still; grab_screen "$R/screen-scaled.ppm"
+"$IM_CONVERT" "$R/screen-scaled.ppm" -crop "$((2 * w))x$((2 * h))+$((2 * x))+$((2 * y))" +repage "$R/window-scaled.ppm"
+cli --capture window
+check "at output scale 2, --capture window exits 0 ($RC: $(cat "$R/cli.err"))" test "$RC" = 0
+jpg=$(wait_capture 3 jpg)
+check "  ... and the JPEG is the window in the screen's pixels, $((2 * w))x$((2 * h))" jpeg_of "$jpg" "$R/window-scaled.ppm"
+swaymsg 'output HEADLESS-1 scale 1' >/dev/null
 swaymsg '[app_id="kelpictavo"] kill' >/dev/null
 wait_for 10 no_program_window
 

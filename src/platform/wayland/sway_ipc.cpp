@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace kel::wayland {
@@ -17,6 +18,14 @@ constexpr quint32 GetTree = 4;
 constexpr qsizetype HeaderSize = 14; // magic, payload length, message type (native byte order)
 constexpr quint32 LargestAnswer = 64u << 20;
 
+ScreenRect rectOf(const QJsonObject& node)
+{
+    const QJsonObject rect = node.value(QStringLiteral("rect")).toObject();
+    const int x = rect.value(QStringLiteral("x")).toInt();
+    const int y = rect.value(QStringLiteral("y")).toInt();
+    return {x, y, x + rect.value(QStringLiteral("width")).toInt(), y + rect.value(QStringLiteral("height")).toInt()};
+}
+
 std::optional<ScreenRect> focusedIn(const QJsonObject& node)
 {
     if (node.value(QStringLiteral("focused")).toBool()) {
@@ -24,11 +33,7 @@ std::optional<ScreenRect> focusedIn(const QJsonObject& node)
         const QString type = node.value(QStringLiteral("type")).toString();
         if (type != QLatin1String("con") && type != QLatin1String("floating_con"))
             return std::nullopt;
-        const QJsonObject rect = node.value(QStringLiteral("rect")).toObject();
-        const int x = rect.value(QStringLiteral("x")).toInt();
-        const int y = rect.value(QStringLiteral("y")).toInt();
-        return ScreenRect{x, y, x + rect.value(QStringLiteral("width")).toInt(),
-                          y + rect.value(QStringLiteral("height")).toInt()};
+        return rectOf(node);
     }
     for (const auto* key : {"nodes", "floating_nodes"}) {
         for (const QJsonValue child : node.value(QLatin1String(key)).toArray()) {
@@ -55,12 +60,31 @@ bool readExactly(QLocalSocket& socket, char* into, qint64 size, int limitMs)
 
 } // namespace
 
-std::optional<ScreenRect> focusedWindowIn(const QByteArray& treeJson)
+std::optional<SwayFocus> focusedWindowIn(const QByteArray& treeJson)
 {
     const QJsonDocument tree = QJsonDocument::fromJson(treeJson);
     if (!tree.isObject())
         return std::nullopt;
-    return focusedIn(tree.object());
+    const auto window = focusedIn(tree.object());
+    if (!window)
+        return std::nullopt;
+    // The root's rectangle is the bounding box of all outputs.
+    return SwayFocus{*window, rectOf(tree.object())};
+}
+
+ScreenRect windowInPicture(const SwayFocus& focus, int width, int height)
+{
+    const ScreenRect& layout = focus.layout;
+    if (layout.empty() || width <= 0 || height <= 0)
+        return focus.window;
+    const auto toPixels = [](int at, int origin, int extent, int pixels) {
+        return static_cast<int>(std::llround((static_cast<double>(at) - origin) * pixels / extent));
+    };
+    const ScreenRect& window = focus.window;
+    return {toPixels(window.left, layout.left, layout.width(), width),
+            toPixels(window.top, layout.top, layout.height(), height),
+            toPixels(window.right, layout.left, layout.width(), width),
+            toPixels(window.bottom, layout.top, layout.height(), height)};
 }
 
 std::optional<QByteArray> swayTree(const QString& socketPath, std::chrono::milliseconds limit)

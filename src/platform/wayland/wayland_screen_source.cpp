@@ -41,11 +41,11 @@ ScreenRect WaylandScreenSource::activeWindowRect()
     if (!swaySocket_.isEmpty()) {
         // Asked before the picture is taken: the window that had focus when the key was pressed.
         if (const auto tree = swayTree(swaySocket_, SwayLimit)) {
-            const auto window = focusedWindowIn(*tree);
-            if (!window)
+            const auto focus = focusedWindowIn(*tree);
+            if (!focus)
                 return {};
-            take(Shot::WholeScreen);
-            return *window;
+            const ScreenRect picture = take(Shot::WholeScreen);
+            return windowInPicture(*focus, picture.width(), picture.height());
         }
     }
     return take(Shot::Chosen);
