@@ -86,28 +86,27 @@ check "  ... and the portal's picture file is gone" no_portal_file
 clipboard_is() { wl-paste -t image/png >"$R/clip.png" 2>/dev/null && same_pixels "$R/clip.png" "$1"; }
 check "  ... and the clipboard holds the capture (wl-paste)" wait_for 10 clipboard_is "$R/screen.ppm"
 
-# ---- The window capture: the focused window's rectangle.
+# ---- The window capture: the focused window's rectangle. sway gives it in logical coordinates; at
+# output scale 2 the screen's picture has twice the pixels, and the capture holds the window's own.
+window_capture_at_scale() {  # SCALE: checks the next capture against the focused window in grim's picture
+  local s=$1 x y w h jpg n
+  read -r x y w h <<<"$(focused_program_window)"
+  wait_screen_still; grab_screen "$R/screen-x$s.ppm"
+  "$IM_CONVERT" "$R/screen-x$s.ppm" -crop "$((s * w))x$((s * h))+$((s * x))+$((s * y))" +repage "$R/window-x$s.ppm"
+  n=$(ls "$(save_folder)"/*.jpg | wc -l)
+  cli --capture window
+  check "at output scale $s, --capture window exits 0 ($RC: $(cat "$R/cli.err"))" test "$RC" = 0
+  jpg=$(wait_capture $((n + 1)) jpg)
+  check "  ... and the JPEG is the window's $((s * w))x$((s * h)) pixels" jpeg_of "$jpg" "$R/window-x$s.ppm"
+}
 swaymsg 'for_window [app_id="kelpictavo"] "floating enable, move position 240 160"' >/dev/null
 cli --settings
 check "the settings window has focus" wait_for 10 focused_program_window
-read -r x y w h <<<"$(focused_program_window)"
-check "  ... at the place it was put ($x $y)" test "$x" = 240
-wait_screen_still; grab_screen "$R/screen2.ppm"
-"$IM_CONVERT" "$R/screen2.ppm" -crop "${w}x${h}+${x}+${y}" +repage "$R/window.ppm"
-cli --capture window
-check "--capture window exits 0 ($RC: $(cat "$R/cli.err"))" test "$RC" = 0
-jpg=$(wait_capture 2 jpg)
-check "  ... and the JPEG is that ${w}x${h} rectangle" jpeg_of "$jpg" "$R/window.ppm"
-# At output scale 2 sway's rectangles stay logical, while the screen's picture has twice the pixels.
+check "  ... at the place it was put" test "$(focused_program_window | cut -d' ' -f1)" = 240
+window_capture_at_scale 1
 swaymsg 'output HEADLESS-1 scale 2' >/dev/null
 swaymsg '[app_id="kelpictavo"] move position 100 40' >/dev/null  # whole on the 960x540 logical screen
-read -r x y w h <<<"$(focused_program_window)"
-wait_screen_still; grab_screen "$R/screen-scaled.ppm"
-"$IM_CONVERT" "$R/screen-scaled.ppm" -crop "$((2 * w))x$((2 * h))+$((2 * x))+$((2 * y))" +repage "$R/window-scaled.ppm"
-cli --capture window
-check "at output scale 2, --capture window exits 0 ($RC: $(cat "$R/cli.err"))" test "$RC" = 0
-jpg=$(wait_capture 3 jpg)
-check "  ... and the JPEG is the window in the screen's pixels, $((2 * w))x$((2 * h))" jpeg_of "$jpg" "$R/window-scaled.ppm"
+window_capture_at_scale 2
 swaymsg 'output HEADLESS-1 scale 1' >/dev/null
 swaymsg '[app_id="kelpictavo"] kill' >/dev/null
 wait_for 10 no_program_window
