@@ -20,7 +20,7 @@ if [ "${1:-}" = "--test" ]; then
     # Wayland session tests: a headless sway with the desktop portal (not xdg-desktop-portal-kde:
     # the portal would prefer it, and it fails headless), waybar as tray host, systemd for busctl
     sway swaybg xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim pipewire
-    wtype wl-clipboard dbus waybar systemd
+    wtype wl-clipboard dbus waybar systemd xwayland
   )
 fi
 

@@ -7,8 +7,9 @@
 
 namespace kel::app {
 
-// Needs the QGuiApplication. Wayland on Qt's wayland platform, X11 on xcb; a session that cannot
-// capture elsewhere (it says why through DesktopSession::whyNot).
+// Needs the QGuiApplication. Wayland on Qt's wayland platform and on xcb under Xwayland, X11 on
+// other X servers; a session that cannot capture elsewhere (it says why through
+// DesktopSession::whyNot).
 std::unique_ptr<DesktopSession> chooseDesktopSession(DesktopSession::HotKeyCallback onHotKey);
 
 } // namespace kel::app

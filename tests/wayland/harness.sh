@@ -2,8 +2,9 @@
 # A private Wayland desktop for one test run: a session D-Bus, sway on the headless back end with
 # the pixman renderer, pipewire; xdg-desktop-portal with its wlr back end is started by D-Bus
 # activation on first use. Known to work on Debian 12 as root (each start well under 1 s).
-# Usage: harness.sh [-g WxH] [-T] [-b DIR] -- COMMAND...
+# Usage: harness.sh [-g WxH] [-T] [-X] [-b DIR] -- COMMAND...
 #   -T       also a tray host: waybar (its bar holds the tray only, so the screen stays still)
+#   -X       also Xwayland, started at once; COMMAND gets its DISPLAY
 #   -b DIR   copies DIR into $HARNESS_RUN/bin first: files in a build tree may be unreadable to
 #            the user the test runs as
 # sway refuses to run as root: started as root, the harness runs sway, its helpers and COMMAND as
@@ -13,7 +14,7 @@
 # id when COMMAND ends. HARNESS_KEEP=1 keeps the run folder.
 #
 # Needs: sway xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim pipewire wtype
-#        wl-clipboard dbus (and waybar for -T). Not xdg-desktop-portal-kde on the same machine: the
+#        wl-clipboard dbus (and waybar for -T, xwayland for -X). Not xdg-desktop-portal-kde on the same machine: the
 #        portal then prefers it, and it fails headless.
 # Found by trying (Debian 12):
 # - org.freedesktop.portal.Screenshot is only offered when an Access back end exists too (gtk's).
@@ -27,8 +28,8 @@
 #   wl-copy's data-control path works. `wl-paste` reads it back.
 # - Tray: QSystemTrayIcon works through StatusNotifierItem once a host runs (waybar).
 set -u
-GEOM=1920x1080; TRAY=0; BIN=
-while getopts "g:Tb:" o; do case $o in g) GEOM=$OPTARG;; T) TRAY=1;; b) BIN=$OPTARG;; *) exit 2;; esac; done
+GEOM=1920x1080; TRAY=0; XWAYLAND=disable; BIN=
+while getopts "g:TXb:" o; do case $o in g) GEOM=$OPTARG;; T) TRAY=1;; X) XWAYLAND=force;; b) BIN=$OPTARG;; *) exit 2;; esac; done
 shift $((OPTIND - 1)); [ "${1:-}" = "--" ] && shift
 if [ "$(id -u)" = 0 ]; then RUNUID=${HARNESS_UID:-65534}; else RUNUID=$(id -u); fi
 RUN=$(mktemp -d /tmp/kp-wayland-test.XXXXXX); chmod 755 "$RUN"; chown "$RUNUID" "$RUN"
@@ -61,7 +62,7 @@ else
 fi
 cat >"$RUN/sway.conf" <<CONF
 output HEADLESS-1 mode ${GEOM} position 0 0 bg #336699 solid_color
-xwayland disable
+xwayland $XWAYLAND
 CONF
 if [ $TRAY = 1 ]; then
   printf 'bar {\n  swaybar_command waybar\n}\n' >>"$RUN/sway.conf"
@@ -71,8 +72,16 @@ fi
 chmod 644 "$RUN/sway.conf"
 as_user dbus-daemon --session --nofork --address="unix:path=$RT/bus" >"$RUN/bus.log" 2>&1 & PIDS+=($!)
 wait_for 5 "[ -S $RT/bus ]" || { echo "no session bus" >&2; exit 1; }
+x_sockets() { ls /tmp/.X11-unix 2>/dev/null; }
+X_BEFORE=$(x_sockets)
 as_user sway -c "$RUN/sway.conf" >"$RUN/sway.log" 2>&1 & PIDS+=($!)
 wait_for 10 "[ -S $RT/wayland-1 ] && ls $RT/sway-ipc.* >/dev/null 2>&1" || { echo "sway did not start" >&2; exit 1; }
+if [ $XWAYLAND = force ]; then
+  # Xwayland takes the first free display: the socket that was not there before sway.
+  new_x_socket() { comm -13 <(echo "$X_BEFORE") <(x_sockets) | grep -m1 '^X[0-9]*$'; }
+  wait_for 10 new_x_socket || { echo "Xwayland did not start" >&2; exit 1; }
+  XSOCKET=$(new_x_socket); ENVS+=(DISPLAY=":${XSOCKET#X}")
+fi
 as_user pipewire >"$RUN/pipewire.log" 2>&1 & PIDS+=($!)
 wait_for 5 "[ -S $RT/pipewire-0 ]" || { echo "pipewire did not start" >&2; exit 1; }
 SWAYSOCK=$(ls "$RT"/sway-ipc.* | head -n 1); ENVS+=(SWAYSOCK="$SWAYSOCK")

@@ -5,7 +5,8 @@
 # the focused window's rectangle, also at output scale 2; the clipboard holds the capture; the tray
 # icon answers its StatusNotifierItem; SIGTERM ends the program and a new copy starts; a portal that
 # refuses or never answers makes a capture fail (exit 1, in bounded time) and the next one works;
-# with no portal on the bus at all the program says once that it cannot capture.
+# Qt on xcb, under Xwayland, captures through the portal too; with no portal on the bus at all the
+# program says once that it cannot capture.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${HARNESS_RUN:-}" ]; then
@@ -15,7 +16,7 @@ if [ -z "${HARNESS_RUN:-}" ]; then
   cp "${KELPICTAVO:?the command}" "$STAGE/kelpictavo" && cp "${KEL_RESIDENT:?the resident}" "$STAGE/resident/kelpictavo" &&
     cp "${KEL_FAKE_PORTAL:?kel_fake_portal}" "$STAGE/" && cp "${KEL_DESKTOP_DIR:-$HERE/../desktop}/lib.sh" "$HERE/$(basename "$0")" "$STAGE/" ||
     exit 1
-  bash "$HERE/harness.sh" -T -b "$STAGE" -- bash -c 'exec bash "$HARNESS_RUN/bin/'"$(basename "$0")"'"'
+  bash "$HERE/harness.sh" -T -X -b "$STAGE" -- bash -c 'exec bash "$HARNESS_RUN/bin/'"$(basename "$0")"'"'
   exit
 fi
 
@@ -148,6 +149,22 @@ qpdf_passes() { qpdf --check "$1" >/dev/null; }
 check "the PDF passes qpdf --check ($RC)" qpdf_passes "$pdf"
 mkdir -p "$R/images" && pdfimages -j "$pdf" "$R/images/img"
 check "  ... and holds the JPEG of the screen" jpeg_of "$R/images/img-000.jpg" "$R/screen4.ppm"
+
+# ---- Qt on xcb in a Wayland session (QT_QPA_PLATFORM=xcb, or Qt without its wayland plugin) talks
+# to Xwayland, whose root window reads black: the program captures through the portal all the same.
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0
+export QT_QPA_PLATFORM=xcb
+start_kelpictavo
+check "on Xwayland the program says that the desktop must bind the command line" \
+  wait_line "$R/kelpictavo.log" "$ANNOUNCED" 30
+wait_screen_still; grab_screen "$R/screen5.ppm"
+n=$(ls "$(save_folder)"/*.jpg | wc -l)
+cli --capture desktop
+check "  ... and --capture desktop exits 0 ($RC: $(cat "$R/cli.err"))" test "$RC" = 0
+jpg=$(wait_capture $((n + 1)) jpg)
+check "  ... with the JPEG of the screen, not of Xwayland's black root window" jpeg_of "$jpg" "$R/screen5.ppm"
+stop_kelpictavo
+unset QT_QPA_PLATFORM
 
 # ---- A portal that refuses, then one that never answers: the capture fails, the next works.
 write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0
