@@ -1,7 +1,7 @@
 #pragma once
 // Text routines used by every producer of PDF syntax. Syntax is built as UTF-16 and turned into bytes
-// by StreamWriteText; names and integers, the most frequent tokens, go to the stream as bytes
-// directly. Any UTF-16, unpaired surrogates included, is accepted.
+// by StreamWriteText; names, literal strings and integers, the most frequent tokens, go to the
+// stream as bytes directly. Any UTF-16, unpaired surrogates included, is accepted.
 
 #include <cstdint>
 #include <string>
