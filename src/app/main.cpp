@@ -77,11 +77,22 @@ int main(int argc, char* argv[])
     // Later starts reach this copy through its command socket; while a one-off capture runs,
     // they are told it is busy.
     const bool oneOff = request == Request::CaptureDesktop || request == Request::CaptureWindow;
-    CommandServer commandServer([&resident, oneOff](Request later) {
-        return oneOff ? Reply{ReplyKind::Busy, "another capture is running"} : resident.remoteRequest(later);
-    });
-    if (instanceLock.held())
-        commandServer.listen(commandSocketPath(instanceLock.folder(), instanceLock.name(), true));
+    CommandServer commandServer(
+        [&resident, oneOff](Request later) {
+            return oneOff ? Reply{ReplyKind::Busy, "another capture is running"} : resident.remoteRequest(later);
+        },
+        &kel::app::Resident::timeLimit);
+    try {
+        const SocketPlace place = commandSocketPlace(instanceLock.folder(), instanceLock.name(), true);
+        if (place.path.empty())
+            throw std::runtime_error(place.problem);
+        commandServer.listen(place.path);
+    } catch (const std::exception& failure) {
+        // The program runs on; only later starts cannot reach it, and they say so too.
+        resident.reportStartProblem(std::string("Kel Pictavo cannot take requests from the command line "
+                                                "(kelpictavo --capture, --quit and the others): ") +
+                                    failure.what() + ".");
+    }
 
     if (oneOff) {
         // No copy runs: this start makes the capture itself and ends.

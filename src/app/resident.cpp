@@ -74,16 +74,41 @@ void Resident::t_initTimer()
         const QString why = QStringLiteral("Kel Pictavo cannot capture the screen here: %1.")
                                 .arg(QString::fromStdString(desktop_.whyNot()));
         std::cerr << why.toStdString() << '\n';
-        tray_->notify(why);
+        startProblems_.prepend(why);
+        tray_->notify(startProblems_.join(QLatin1Char('\n')));
         return;
     }
     showHotKeyState(true);
+    // The rarer problem is told last, so that its message is the one that shows.
+    if (!startProblems_.isEmpty())
+        tray_->notify(startProblems_.join(QLatin1Char('\n')));
 }
 
 void Resident::startNow()
 {
     if (t_init.isActive())
         t_initTimer();
+}
+
+std::chrono::seconds Resident::timeLimit(Request request) noexcept
+{
+    switch (request) {
+    case Request::CaptureDesktop:
+    case Request::CaptureWindow:
+        // A desktop's permission or window-choice dialog waits for a person; a print ends sooner.
+        return std::chrono::minutes(5);
+    case Request::Settings:
+    case Request::Viewer:
+    case Request::OpenFolder:
+    case Request::Quit: break; // answered at once, the window opened afterwards
+    }
+    return std::chrono::seconds(10);
+}
+
+void Resident::reportStartProblem(const std::string& problem)
+{
+    std::cerr << problem << '\n';
+    startProblems_.append(QString::fromStdString(problem));
 }
 
 Reply Resident::capture(int id)

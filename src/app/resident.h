@@ -19,9 +19,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QPrinter>
+#include <QStringList>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 namespace kel::app {
 
@@ -52,6 +55,11 @@ public:
     session::Reply captureOnce(int id);
     // Does the start-up timer's work at once, if it has not run yet.
     void startNow();
+    // The longest a request from the command socket may take, which its command waits for.
+    static std::chrono::seconds timeLimit(session::Request request) noexcept;
+    // Something the program cannot do in this run, found while starting: said on stderr now and
+    // in a tray message once the icon is there.
+    void reportStartProblem(const std::string& problem);
 
     // Exit from the tray menu or a termination signal: ExitRequested, then the event loop ends.
     void requestExit();
@@ -94,8 +102,9 @@ private:
     CaptureRequest request_;
     std::unique_ptr<TrayIcon> tray_;
     QTimer t_init;
-    QString hotKeyMessage_;    // what the status bar says while a key is not in force
-    QPointer<QWidget> viewer_; // the image viewer while it is open
+    QString hotKeyMessage_;     // what the status bar says while a key is not in force
+    QStringList startProblems_; // told in the tray once the icon is there
+    QPointer<QWidget> viewer_;  // the image viewer while it is open
 };
 
 } // namespace kel::app

@@ -10,3 +10,4 @@ kel_desktop_test(desktop_app_no_printer ${CMAKE_CURRENT_LIST_DIR}/app_no_printer
 kel_desktop_test(desktop_command_line ${CMAKE_CURRENT_LIST_DIR}/command_line_test.sh ARGS held TIMEOUT 180)
 kel_desktop_test(desktop_command_line_stock_openbox ${CMAKE_CURRENT_LIST_DIR}/command_line_test.sh ARGS stock TIMEOUT 180)
 kel_desktop_test(desktop_app_error_storm ${CMAKE_CURRENT_LIST_DIR}/app_error_storm_test.sh TIMEOUT 120)
+kel_desktop_test(desktop_command_reach ${CMAKE_CURRENT_LIST_DIR}/command_reach_test.sh TIMEOUT 180)

@@ -3,6 +3,9 @@
 
 #include "session/instance_lock.h"
 
+#include "session/command_line.h"
+#include "session/command_socket.h"
+
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -156,7 +160,9 @@ TEST_F(InstanceLockTest, RefusesLinksAndFoldersOthersCanReach)
     fs::create_directory(root_ / "elsewhere");
     fs::permissions(root_ / "elsewhere", fs::perms::owner_all, fs::perm_options::replace);
     fs::create_directory_symlink(root_ / "elsewhere", root_ / "fallback");
-    EXPECT_EQ(InstanceLock("a", noRuntime).acquire(), Outcome::Unavailable);
+    InstanceLock linked("a", noRuntime);
+    EXPECT_EQ(linked.acquire(), Outcome::Unavailable);
+    EXPECT_EQ(linked.problem(), (root_ / "fallback").string() + " is a symbolic link");
     EXPECT_FALSE(fs::exists(root_ / "elsewhere" / "a.lock"));
     fs::remove(root_ / "fallback");
 
@@ -164,12 +170,57 @@ TEST_F(InstanceLockTest, RefusesLinksAndFoldersOthersCanReach)
     fs::create_directory(root_ / "fallback");
     fs::permissions(root_ / "fallback", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
                     fs::perm_options::replace);
-    EXPECT_EQ(InstanceLock("a", noRuntime).acquire(), Outcome::Unavailable);
+    InstanceLock open("a", noRuntime);
+    EXPECT_EQ(open.acquire(), Outcome::Unavailable);
+    EXPECT_EQ(open.problem(), (root_ / "fallback").string() + " is open to other users (mode 0750)");
 
     // The lock file itself is a link.
     fs::create_symlink(root_ / "target", runtime_ / "b.lock");
     EXPECT_EQ(InstanceLock("b", folders()).acquire(), Outcome::Unavailable);
     EXPECT_FALSE(fs::exists(root_ / "target"));
+}
+
+TEST_F(InstanceLockTest, OneCopyWhetherTheSessionsRuntimeFolderIsNamedOrNot)
+{
+    // A start from the desktop has XDG_RUNTIME_DIR; one through sudo or a bare shell has not, and
+    // finds the user's runtime folder by the user alone.
+    const std::string runtime = runtime_.string();
+    const std::string fallback = (root_ / "fallback").string();
+    InstanceLock fromDesktop("kelpictavo", LockFolders::choose(runtime.c_str(), runtime, fallback));
+    ASSERT_EQ(fromDesktop.acquire(), Outcome::Acquired);
+    for (const char* variable : {static_cast<const char*>(nullptr), ""}) {
+        InstanceLock bare("kelpictavo", LockFolders::choose(variable, runtime, fallback));
+        EXPECT_EQ(bare.acquire(), Outcome::HeldByAnother);
+        EXPECT_EQ(bare.folder(), runtime);
+    }
+    const std::string uid = std::to_string(::geteuid());
+    const char* inherited = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> saved =
+        inherited != nullptr ? std::optional<std::string>(inherited) : std::nullopt;
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(LockFolders::forCurrentUser().runtime, "/run/user/" + uid);
+    EXPECT_EQ(LockFolders::forCurrentUser().fallback, "/tmp/kel-pictavo-" + uid);
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+}
+
+TEST_F(InstanceLockTest, AFallbackFolderOfAnotherUserIsRefusedWithAClearMessage)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder of another user's";
+    const fs::path planted = root_ / "fallback";
+    fs::create_directory(planted);
+    fs::permissions(planted, fs::perms::owner_all, fs::perm_options::replace);
+    ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    InstanceLock lock("kelpictavo", {"", planted.string()});
+
+    testing::internal::CaptureStderr();
+    const std::optional<int> status = kel::session::settleBeforeStarting(kel::session::CommandLine{}, lock);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, kel::session::ExitFailed) << "a copy that cannot tell whether another runs does not start";
+    EXPECT_EQ(said, "kelpictavo: does not start, as it cannot make sure that only one copy runs: " + planted.string() +
+                        " belongs to another user (uid 65534)\n");
+    EXPECT_FALSE(fs::exists(planted / "kelpictavo.lock"));
 }
 
 TEST_F(InstanceLockTest, NamesThatAreNotPlainFileNamesAreRefused)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <utility>
 
 namespace kel::session {
@@ -18,6 +19,9 @@ constexpr std::array<std::pair<Request, std::string_view>, 6> RequestWords{{
     {Request::OpenFolder, "open-folder"},
     {Request::Quit, "quit"},
 }};
+
+constexpr std::string_view AcceptedWord = "accepted ";
+constexpr std::chrono::seconds::rep LongestLimit = 24 * 3600;
 
 constexpr std::array<std::pair<ReplyKind, std::string_view>, 4> ReplyWords{{
     {ReplyKind::Done, "done"},
@@ -42,6 +46,25 @@ std::optional<Request> decodeRequest(std::string_view line)
         if (line == word)
             return value;
     return std::nullopt;
+}
+
+std::string encodeAccepted(std::chrono::seconds limit)
+{
+    return std::string(AcceptedWord) +
+           std::to_string(std::clamp<std::chrono::seconds::rep>(limit.count(), 0, LongestLimit)) + '\n';
+}
+
+std::optional<std::chrono::seconds> decodeAccepted(std::string_view line)
+{
+    if (!line.starts_with(AcceptedWord))
+        return std::nullopt;
+    const std::string_view digits = line.substr(AcceptedWord.size());
+    std::chrono::seconds::rep value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || value < 0 ||
+        value > LongestLimit)
+        return std::nullopt;
+    return std::chrono::seconds(value);
 }
 
 std::string encodeReply(const Reply& reply)

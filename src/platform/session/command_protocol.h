@@ -2,6 +2,7 @@
 // What a second start says to the running copy over the command socket: one request line, one
 // reply line. Both sides bound what they read; anything else is refused.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -31,6 +32,12 @@ inline constexpr std::size_t MaxReplyBytes = 4096; // the longest reply line, ne
 std::string encodeRequest(Request request);
 // A request line without its newline; nullopt for anything unknown.
 std::optional<Request> decodeRequest(std::string_view line);
+
+// The running copy's first line for a request it takes on: "accepted SECONDS", the longest the
+// request may take from then on. A request answered at once may go without it.
+std::string encodeAccepted(std::chrono::seconds limit);
+// The limit of an "accepted" line without its newline; nullopt for any other line.
+std::optional<std::chrono::seconds> decodeAccepted(std::string_view line);
 
 // One line, the message cut to fit and its line breaks made spaces.
 std::string encodeReply(const Reply& reply);

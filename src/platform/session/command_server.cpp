@@ -9,6 +9,8 @@
 #include <QVariant>
 
 #include <exception>
+#include <poll.h>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace kel::session {
@@ -18,11 +20,23 @@ namespace {
 // A client that connects and says nothing is dropped after this long.
 constexpr int IdleLimitMs = 2000;
 
+// The client closed its end: a request that waited (the program was stopped or busy) past the
+// client's patience. Whatever it asked for must not happen now, unasked.
+bool clientGaveUp(const QLocalSocket& connection)
+{
+    const auto fd = static_cast<int>(connection.socketDescriptor());
+    if (fd < 0 || connection.state() != QLocalSocket::ConnectedState)
+        return true;
+    pollfd state{fd, POLLRDHUP, 0};
+    return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 } // namespace
 
-CommandServer::CommandServer(Handler handler, QObject* parent)
+CommandServer::CommandServer(Handler handler, TimeLimit limit, QObject* parent)
     : QObject(parent),
       handler_(std::move(handler)),
+      limit_(std::move(limit)),
       server_(std::make_unique<QLocalServer>())
 {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -31,13 +45,14 @@ CommandServer::CommandServer(Handler handler, QObject* parent)
 
 CommandServer::~CommandServer() { close(); }
 
-bool CommandServer::listen(const std::string& socketPath)
+void CommandServer::listen(const std::string& socketPath)
 {
     if (socketPath.empty())
-        return false;
+        throw std::runtime_error("no path for the command socket");
     const QString path = QString::fromStdString(socketPath);
     QLocalServer::removeServer(path);
-    return server_->listen(path);
+    if (!server_->listen(path))
+        throw std::runtime_error(socketPath + ": " + server_->errorString().toStdString());
 }
 
 void CommandServer::close()
@@ -86,7 +101,16 @@ void CommandServer::read(QLocalSocket* connection)
         answer(connection, {ReplyKind::Refused, "unknown request"});
         return;
     }
+    if (clientGaveUp(*connection)) {
+        // Its command has already told the user that the request was not taken on.
+        connection->abort();
+        connection->deleteLater();
+        return;
+    }
     connection->setProperty("kelAnswering", true);
+    const std::string accepted = encodeAccepted(limit_(*request));
+    connection->write(accepted.data(), static_cast<qint64>(accepted.size()));
+    connection->flush();
     const QPointer<QLocalSocket> alive(connection);
     Reply reply;
     try {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,13 +22,15 @@ public:
     // Called on the event loop for each valid request; may pump events (a capture shows its
     // preview), during which further requests are answered too.
     using Handler = std::function<Reply(Request)>;
+    // The longest the handler may take for a request; the client is told before it runs.
+    using TimeLimit = std::function<std::chrono::seconds(Request)>;
 
-    explicit CommandServer(Handler handler, QObject* parent = nullptr);
+    CommandServer(Handler handler, TimeLimit limit, QObject* parent = nullptr);
     ~CommandServer() override;
 
     // Listens at `socketPath`, replacing a socket left by a copy that died. Only the holder of the
-    // instance lock may call this. False when it cannot listen.
-    bool listen(const std::string& socketPath);
+    // instance lock may call this. Throws std::runtime_error saying why when it cannot listen.
+    void listen(const std::string& socketPath);
     // Stops listening and removes the socket.
     void close();
 
@@ -37,6 +40,7 @@ private:
     void answer(QLocalSocket* connection, const Reply& reply);
 
     Handler handler_;
+    TimeLimit limit_;
     std::unique_ptr<QLocalServer> server_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "instance_lock.h"
+#include "private_folder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,7 +12,6 @@
 #include <iostream>
 #include <optional>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,13 +24,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool privateFolder(const std::string& path)
-{
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat info {};
-    return fd.get() >= 0 && ::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-}
+// Until the copy has taken the request on: a stopped or hanging copy is given up after this.
+constexpr std::chrono::seconds AcceptWait{5};
+// The longest any request may take once taken on (a desktop's permission dialog waits for a person).
+constexpr std::chrono::minutes LongestWait{15};
 
 int remainingMs(Clock::time_point deadline)
 {
@@ -38,26 +35,124 @@ int remainingMs(Clock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+std::string secondsText(Clock::duration span)
+{
+    return std::to_string(std::chrono::ceil<std::chrono::seconds>(span).count()) + " s";
+}
+
 [[noreturn]] void unreachable(const std::string& why)
 {
     throw std::runtime_error("the running Kel Pictavo could not be reached: " + why);
 }
 
+// Waits for `events` on `fd` until `deadline`; false when the time is up.
+bool waitFor(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        pollfd waiting{fd, events, 0};
+        const int ready = ::poll(&waiting, 1, remainingMs(deadline));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// A non-blocking connection: a full listen queue (a copy that is stopped or hangs) is tried
+// again until `deadline` rather than waited on without end.
+FileDescriptor connectBefore(const sockaddr_un& address, Clock::time_point deadline)
+{
+    for (;;) {
+        FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (!fd.isOpen())
+            unreachable(std::strerror(errno));
+        if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        int error = errno;
+        if (error == EINPROGRESS) {
+            int result = ETIMEDOUT;
+            socklen_t size = sizeof result;
+            if (waitFor(fd.get(), POLLOUT, deadline))
+                ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &result, &size);
+            if (result == 0)
+                return fd;
+            error = result;
+        }
+        // A copy that has just taken the lock needs a moment before it listens.
+        const bool worthRetrying = error == ENOENT || error == ECONNREFUSED || error == EAGAIN;
+        if (!worthRetrying)
+            unreachable(std::strerror(error));
+        if (Clock::now() >= deadline)
+            unreachable(error == EAGAIN ? "it takes no more connections (it may be stopped or hanging)"
+                                        : std::strerror(error));
+        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(20), deadline - Clock::now()));
+    }
+}
+
+void sendBefore(int fd, const std::string& line, Clock::time_point deadline)
+{
+    std::size_t sent = 0;
+    while (sent < line.size()) {
+        const ssize_t count = ::send(fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        if (count > 0) {
+            sent += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && errno == EAGAIN && waitFor(fd, POLLOUT, deadline))
+            continue;
+        unreachable(count < 0 && errno != EAGAIN ? std::strerror(errno) : "it took no request in time");
+    }
+}
+
+// The next line from the copy, without its newline; `pending` keeps what came after it. Throws
+// `late` when no whole line came before `deadline`.
+template <class Late>
+std::string readLineBefore(int fd, std::string& pending, Clock::time_point deadline, const Late& late)
+{
+    char buffer[512];
+    std::size_t end = pending.find('\n');
+    while (end == std::string::npos) {
+        if (pending.size() > MaxReplyBytes)
+            unreachable("its answer is too long");
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got > 0) {
+            pending.append(buffer, static_cast<std::size_t>(got));
+            end = pending.find('\n');
+            continue;
+        }
+        if (got == 0)
+            unreachable("it closed the connection without an answer");
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN)
+            unreachable(std::strerror(errno));
+        if (!waitFor(fd, POLLIN, deadline))
+            late();
+    }
+    std::string line = pending.substr(0, end);
+    pending.erase(0, end + 1);
+    return line;
+}
+
 } // namespace
 
-std::string commandSocketPath(const std::string& lockFolder, const std::string& name, bool create)
+SocketPlace commandSocketPlace(const std::string& lockFolder, const std::string& name, bool create)
 {
     if (lockFolder.empty() || name.empty())
-        return {};
+        return {{}, "there is no folder for the command socket"};
     const std::string folder = lockFolder + "/" + name + ".d";
     if (create)
         ::mkdir(folder.c_str(), 0700); // fails harmlessly when it is there; checked below either way
-    if (!privateFolder(folder))
-        return {};
+    if (PrivateFolder checked = openPrivateFolder(folder, FolderKind::Own); !checked.fd.isOpen())
+        return {{}, std::move(checked.problem)};
     std::string path = folder + "/command";
     if (path.size() >= sizeof(sockaddr_un::sun_path))
-        return {};
-    return path;
+        return {{},
+                path + " is too long for a socket (" + std::to_string(sizeof(sockaddr_un::sun_path) - 1) +
+                    " bytes at most)"};
+    return {std::move(path), {}};
 }
 
 long peerUserId(int socketFd) noexcept
@@ -69,60 +164,35 @@ long peerUserId(int socketFd) noexcept
     return static_cast<long>(credentials.uid);
 }
 
-Reply sendRequest(const std::string& socketPath, Request request, std::chrono::milliseconds connectWait,
-                  std::chrono::milliseconds answerWait)
+Reply sendRequest(const std::string& socketPath, Request request, std::chrono::milliseconds acceptWait,
+                  std::chrono::milliseconds longestWait)
 {
-    if (socketPath.empty())
-        unreachable("no private folder for its socket");
+    if (socketPath.empty() || socketPath.size() >= sizeof(sockaddr_un::sun_path))
+        unreachable("no usable socket path");
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
 
-    // A copy that has just taken the lock needs a moment before it listens.
-    const auto connectDeadline = Clock::now() + connectWait;
-    std::optional<FileDescriptor> connected;
-    while (!connected) {
-        auto fd = std::make_optional<FileDescriptor>(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        if (fd->get() < 0)
-            unreachable(std::strerror(errno));
-        if (::connect(fd->get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            connected.emplace(fd->release());
-            break;
-        }
-        const int error = errno;
-        if ((error != ENOENT && error != ECONNREFUSED && error != EAGAIN) || Clock::now() >= connectDeadline)
-            unreachable(std::strerror(error));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    const FileDescriptor& fd = *connected;
+    const auto acceptDeadline = Clock::now() + acceptWait;
+    const FileDescriptor fd = connectBefore(address, acceptDeadline);
     if (peerUserId(fd.get()) != static_cast<long>(::geteuid()))
         unreachable("its socket belongs to another user");
+    sendBefore(fd.get(), encodeRequest(request), acceptDeadline);
 
-    const std::string line = encodeRequest(request);
-    if (::send(fd.get(), line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
-        unreachable(std::strerror(errno));
-
-    std::string reply;
-    const auto answerDeadline = Clock::now() + answerWait;
-    char buffer[512];
-    while (reply.find('\n') == std::string::npos) {
-        pollfd waiting{fd.get(), POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, remainingMs(answerDeadline));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            unreachable("it gave no answer in time");
-        const ssize_t got = ::recv(fd.get(), buffer, sizeof buffer, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            unreachable("it closed the connection without an answer");
-        reply.append(buffer, static_cast<std::size_t>(got));
-        if (reply.size() > MaxReplyBytes)
-            unreachable("its answer is too long");
+    // Giving up closes the connection, which tells the copy not to run the request later.
+    std::string pending;
+    std::string line = readLineBefore(fd.get(), pending, acceptDeadline, [&] {
+        unreachable("it did not take the request on within " + secondsText(acceptWait) +
+                    " (it may be stopped or hanging)");
+    });
+    if (const std::optional<std::chrono::seconds> limit = decodeAccepted(line)) {
+        const auto wait = std::min<Clock::duration>(*limit + std::chrono::seconds(2), longestWait);
+        line = readLineBefore(fd.get(), pending, Clock::now() + wait, [&] {
+            throw NoAnswerInTime("the running Kel Pictavo took the request on but gave no answer within " +
+                                 secondsText(wait));
+        });
     }
-    reply.resize(reply.find('\n'));
-    const std::optional<Reply> decoded = decodeReply(reply);
+    const std::optional<Reply> decoded = decodeReply(line);
     if (!decoded)
         unreachable("its answer was not understood");
     return *decoded;
@@ -131,12 +201,16 @@ Reply sendRequest(const std::string& socketPath, Request request, std::chrono::m
 int handOverToRunningCopy(const InstanceLock& lock, Request request)
 {
     try {
-        // A capture ends after its preview, and a print may take a while.
-        const Reply reply = sendRequest(commandSocketPath(lock.folder(), lock.name(), false), request,
-                                        std::chrono::seconds(5), std::chrono::seconds(300));
+        const SocketPlace place = commandSocketPlace(lock.folder(), lock.name(), false);
+        if (place.path.empty())
+            unreachable("it has no command socket: " + place.problem);
+        const Reply reply = sendRequest(place.path, request, AcceptWait, LongestWait);
         if (reply.kind != ReplyKind::Done && !reply.message.empty())
             std::cerr << "kelpictavo: " << reply.message << '\n';
         return exitStatus(reply.kind);
+    } catch (const NoAnswerInTime& failure) {
+        std::cerr << "kelpictavo: " << failure.what() << '\n';
+        return ExitFailed;
     } catch (const std::exception& failure) {
         std::cerr << "kelpictavo: " << failure.what() << '\n';
         return ExitUnreachable;
@@ -148,8 +222,14 @@ std::optional<int> settleBeforeStarting(const CommandLine& command, InstanceLock
     if (const std::optional<int> status = answerWithoutStarting(command))
         return status;
     const std::optional<Request> request = requestOf(command.kind);
-    if (lock.acquire() == InstanceLock::Outcome::HeldByAnother)
-        return request ? handOverToRunningCopy(lock, *request) : ExitDone;
+    switch (lock.acquire()) {
+    case InstanceLock::Outcome::Acquired: break;
+    case InstanceLock::Outcome::HeldByAnother: return request ? handOverToRunningCopy(lock, *request) : ExitDone;
+    case InstanceLock::Outcome::Unavailable:
+        std::cerr << "kelpictavo: does not start, as it cannot make sure that only one copy runs: " << lock.problem()
+                  << '\n';
+        return ExitFailed;
+    }
     if (request == Request::Quit)
         return ExitDone; // nothing runs that could end
     return std::nullopt;

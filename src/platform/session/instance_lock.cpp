@@ -2,9 +2,12 @@
 
 #include "io/file_descriptor.h"
 
+#include "private_folder.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
@@ -15,31 +18,22 @@ namespace kel::session {
 
 namespace {
 
-// Opens the folder (never through a link when `noFollow`) if it is ours and a real folder that
-// nobody else may write into (`strict`: no access at all for others); -1 otherwise.
-int openPrivateFolder(const std::string& path, bool noFollow, bool strict)
+// The first usable folder of `folders`; otherwise `problem` says why the last one is refused.
+FileDescriptor lockFolder(const LockFolders& folders, std::string& problem)
 {
-    if (path.empty() || path.front() != '/')
-        return -1;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0)));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
-        return -1;
-    const mode_t forbidden = strict ? (S_IRWXG | S_IRWXO) : (S_IWGRP | S_IWOTH);
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & forbidden) != 0)
-        return -1;
-    return fd.release();
-}
-
-int lockFolder(const LockFolders& folders)
-{
-    if (const int fd = openPrivateFolder(folders.runtime, false, false); fd >= 0)
-        return fd;
-    if (folders.fallback.empty())
-        return -1;
+    if (!folders.runtime.empty()) {
+        if (PrivateFolder runtime = openPrivateFolder(folders.runtime, FolderKind::Session); runtime.fd.isOpen())
+            return std::move(runtime.fd);
+    }
+    if (folders.fallback.empty()) {
+        problem = "there is no runtime folder for the lock";
+        return {};
+    }
     // mkdir fails harmlessly when the folder is there; whoever made it, it is checked on opening.
     ::mkdir(folders.fallback.c_str(), 0700);
-    return openPrivateFolder(folders.fallback, true, true);
+    PrivateFolder fallback = openPrivateFolder(folders.fallback, FolderKind::Own);
+    problem = std::move(fallback.problem);
+    return std::move(fallback.fd);
 }
 
 std::string folderPath(int fd)
@@ -79,8 +73,15 @@ std::string executableFileName()
 
 LockFolders LockFolders::forCurrentUser()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return {runtime != nullptr ? runtime : "", "/tmp/kel-pictavo-" + std::to_string(::geteuid())};
+    const std::string uid = std::to_string(::geteuid());
+    return choose(std::getenv("XDG_RUNTIME_DIR"), "/run/user/" + uid, "/tmp/kel-pictavo-" + uid);
+}
+
+LockFolders LockFolders::choose(const char* runtimeVariable, std::string userRuntime, std::string fallback)
+{
+    if (runtimeVariable != nullptr && *runtimeVariable != '\0')
+        return {runtimeVariable, std::move(fallback)};
+    return {std::move(userRuntime), std::move(fallback)};
 }
 
 InstanceLock::InstanceLock() : InstanceLock(executableFileName()) {}
@@ -98,30 +99,41 @@ InstanceLock::Outcome InstanceLock::acquire()
 {
     if (fd_ >= 0)
         return Outcome::Acquired;
+    const auto unavailable = [this](std::string why) {
+        problem_ = std::move(why);
+        folder_.clear();
+        return Outcome::Unavailable;
+    };
+    problem_.clear();
     if (!validName(name_))
-        return Outcome::Unavailable;
-    FileDescriptor folder(lockFolder(folders_));
-    if (folder.get() < 0)
-        return Outcome::Unavailable;
-
-    const std::string fileName = name_ + ".lock";
-    // O_CLOEXEC: a program started from here (a file manager, say) must not keep the lock alive.
-    FileDescriptor file(::openat(folder.get(), fileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (file.get() < 0)
-        return Outcome::Unavailable;
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-        return Outcome::Unavailable;
+        return unavailable("the program's name '" + name_ + "' cannot name a lock file");
+    std::string folderProblem;
+    const FileDescriptor folder = lockFolder(folders_, folderProblem);
+    if (!folder.isOpen())
+        return unavailable(folderProblem);
 
     folder_ = folderPath(folder.get());
+    const std::string fileName = name_ + ".lock";
+    const std::string lockPath = folder_ + "/" + fileName;
+    // O_CLOEXEC: a program started from here (a file manager, say) must not keep the lock alive.
+    FileDescriptor file(::openat(folder.get(), fileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.isOpen())
+        return unavailable(lockPath + " cannot be opened (" + std::strerror(errno) + ")");
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return unavailable(lockPath + " is not a file of this user's");
+
     int result;
     do {
         result = ::flock(file.get(), LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
-    if (result != 0)
-        return errno == EWOULDBLOCK ? Outcome::HeldByAnother : Outcome::Unavailable;
+    if (result != 0) {
+        if (errno == EWOULDBLOCK)
+            return Outcome::HeldByAnother;
+        return unavailable(lockPath + " cannot be locked (" + std::strerror(errno) + ")");
+    }
 
-    path_ = folder_ + "/" + fileName;
+    path_ = lockPath;
     fd_ = file.release();
     return Outcome::Acquired;
 }

@@ -10,8 +10,12 @@ namespace kel::session {
 struct LockFolders {
     std::string runtime;  // used when it is a folder of this user's that nobody else may write into
     std::string fallback; // made 0700 when missing; used only if it is this user's, with no access for others
-    // $XDG_RUNTIME_DIR, then /tmp/kel-pictavo-<uid>.
+    // $XDG_RUNTIME_DIR, then /tmp/kel-pictavo-<uid>. Without the variable the user's own runtime
+    // folder, /run/user/<uid>: a start through sudo or from a bare shell, which lacks the
+    // session's environment, finds the same copy as the session's own starts.
     static LockFolders forCurrentUser();
+    // The same choice from the variable's value (null when unset) and the user's folders.
+    static LockFolders choose(const char* runtimeVariable, std::string userRuntime, std::string fallback);
 };
 
 class InstanceLock {
@@ -19,7 +23,7 @@ public:
     enum class Outcome {
         Acquired,      // this copy holds the lock until it ends
         HeldByAnother, // another copy runs: end at once, silently, with exit code 0
-        Unavailable,   // no safe place for the lock file: run without the check
+        Unavailable,   // no safe place for the lock file: problem() says why
     };
 
     // The lock named after the running executable's file name (from /proc/self/exe).
@@ -39,12 +43,15 @@ public:
     // The folder of the lock file, also when another copy holds the lock (empty when Unavailable).
     const std::string& folder() const noexcept { return folder_; }
     const std::string& name() const noexcept { return name_; }
+    // Why the last acquire() was Unavailable, as a user reads it; empty otherwise.
+    const std::string& problem() const noexcept { return problem_; }
 
 private:
     std::string name_;
     LockFolders folders_;
     std::string path_;
     std::string folder_;
+    std::string problem_;
     int fd_ = -1;
 };
 
