@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 #include "image_viewer.h"
@@ -20,6 +21,7 @@
 #include <exception>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 namespace kel::app {
 
@@ -113,6 +115,11 @@ void Resident::reportStartProblem(const std::string& problem)
 
 Reply Resident::capture(int id)
 {
+    // However the capture ends, a viewer asked for meanwhile opens after it.
+    const auto openWaitingViewer = qScopeGuard([this] {
+        if (!request_.busy() && std::exchange(viewerWaiting_, false))
+            QTimer::singleShot(0, this, &Resident::openViewer);
+    });
     const CaptureOutcome outcome = request_.onHotKey(id);
     // A capture's buffers are large and freed all at once; hand them back to the system rather
     // than keeping them for a program that mostly waits.
@@ -232,6 +239,13 @@ void Resident::openSettings()
 
 void Resident::openViewer()
 {
+    if (request_.busy()) {
+        // The viewer runs modally: opened inside a capture's preview, it would hold the capture
+        // (and its command, and every key press after it) until it is closed. It opens once the
+        // capture has ended.
+        viewerWaiting_ = true;
+        return;
+    }
     // The viewer runs modally and returns once it is gone; the open-viewer commands stay
     // disabled exactly while it exists.
     openImageViewer(QString::fromStdString(folders_.SaveFolder), F_KelPictavoMain.get(), [this](bool open) {

@@ -102,9 +102,10 @@ private:
     CaptureRequest request_;
     std::unique_ptr<TrayIcon> tray_;
     QTimer t_init;
-    QString hotKeyMessage_;     // what the status bar says while a key is not in force
-    QStringList startProblems_; // told in the tray once the icon is there
-    QPointer<QWidget> viewer_;  // the image viewer while it is open
+    QString hotKeyMessage_;      // what the status bar says while a key is not in force
+    QStringList startProblems_;  // told in the tray once the icon is there
+    QPointer<QWidget> viewer_;   // the image viewer while it is open
+    bool viewerWaiting_ = false; // asked for during a capture: opens when it ends
 };
 
 } // namespace kel::app

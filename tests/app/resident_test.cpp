@@ -228,6 +228,39 @@ TEST_F(ResidentTest, SettingsAskedForWhileTheViewerIsOpenBringTheViewerToTheFron
     settingsWindow->hide();
 }
 
+// The viewer runs modally; asked for while a capture runs (--viewer, or the tray menu during the
+// preview), it opens once the capture has ended instead of holding it open.
+TEST_F(ResidentTest, TheViewerAskedForDuringACaptureOpensAfterIt)
+{
+    resident->startNow();
+    bool captureEnded = false;
+    bool viewerHeldTheCapture = false;
+    const auto openViewer = [] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); };
+    desktop.screen.duringCopy = [&] { resident->remoteRequest(Request::Viewer); };
+    // Closes a viewer that opened inside the capture, so that the capture can end at all.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QDialog* viewer = openViewer(); viewer != nullptr && !captureEnded) {
+            viewerHeldTheCapture = true;
+            viewer->reject();
+        }
+    });
+    guard.start(50);
+    EXPECT_EQ(resident->remoteRequest(Request::CaptureDesktop), (Reply{ReplyKind::Done, {}}));
+    captureEnded = true;
+    EXPECT_FALSE(viewerHeldTheCapture);
+
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* viewer = openViewer();
+        ASSERT_NE(viewer, nullptr) << "the viewer opens after the capture";
+        EXPECT_EQ(viewer->objectName(), QStringLiteral("F_ImageViewer"));
+        opened = true;
+        viewer->reject();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, 20000));
+}
+
 // A capture's buffers are large and freed at once; the resident mostly waits, so it gives them
 // back to the system instead of keeping them in the heap.
 using LargeScreenResidentTest = ResidentOn<2400, 1600>;

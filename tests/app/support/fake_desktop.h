@@ -8,8 +8,10 @@
 #include "capture/desktop_session.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kel::test {
@@ -20,11 +22,14 @@ public:
     using MemoryScreen::MemoryScreen;
     void copyTo(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode) override
     {
+        if (duringCopy)
+            std::exchange(duringCopy, nullptr)();
         if (failing)
             throw std::runtime_error("the screen went away");
         MemoryScreen::copyTo(target, sourceX, sourceY, mode);
     }
     bool failing = false;
+    std::function<void()> duringCopy; // runs once, in the middle of the next capture
 };
 
 class FakeDesktop final : public DesktopSession {
