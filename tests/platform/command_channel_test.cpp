@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -135,13 +137,19 @@ TEST(CommandSocket, ItsFolderIsPrivateOrNotUsed)
     }
 }
 
-// Runs the event loop until `future` is ready or ten seconds have passed.
+// Runs the event loop, as the program does, until `future` is ready or ten seconds have passed.
 template <class T>
 T answerOf(std::future<T>& future)
 {
+    QEventLoop loop;
+    QTimer poll;
     const QDeadlineTimer deadline(10000);
-    while (future.wait_for(0ms) != std::future_status::ready && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (future.wait_for(0ms) == std::future_status::ready || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start(10);
+    loop.exec();
     return future.get();
 }
 
@@ -174,6 +182,13 @@ protected:
     std::vector<Request> handled;
     CommandServer server{[this](Request request) {
                              handled.push_back(request);
+                             if (request == Request::Viewer) {
+                                 // A request that waits with the event loop running (a print
+                                 // waiting on the printing system, a desktop's dialog).
+                                 QEventLoop loop;
+                                 QTimer::singleShot(500, &loop, &QEventLoop::quit);
+                                 loop.exec();
+                             }
                              if (request == Request::CaptureWindow)
                                  throw std::runtime_error("no active window");
                              return Reply{ReplyKind::Done, {}};
@@ -260,6 +275,21 @@ int listenWithoutAnswering(const std::string& path)
     EXPECT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     EXPECT_EQ(::listen(listener, 2), 0);
     return listener;
+}
+
+TEST_F(CommandServerTest, ACommandThatGoesWhileItsRequestRunsHarmsNothing)
+{
+    auto gaveUp = std::async(std::launch::async, [&] {
+        const int fd = sendAndLeaveOpen(path, "viewer\n");
+        char buffer[64];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0); // "accepted ..."
+        ::close(fd);
+        return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+    });
+    EXPECT_EQ(answerOf(gaveUp), "accepted 7\n");
+    auto next = std::async(std::launch::async, [&] { return sendRequest(path, Request::Quit, 5s, 10s); });
+    EXPECT_EQ(answerOf(next).kind, ReplyKind::Done);
+    EXPECT_EQ(handled, (std::vector<Request>{Request::Viewer, Request::Quit}));
 }
 
 TEST(CommandClient, NeverWaitsOnACopyThatTakesNoRequest)

@@ -4,7 +4,6 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 
@@ -65,7 +64,12 @@ void CommandServer::accept()
 {
     while (QLocalSocket* connection = server_->nextPendingConnection()) {
         connection->setParent(this);
-        connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+        // A connection whose request runs stays until it is answered, however early its client
+        // goes: the request may pump events for long, and must not find it deleted under it.
+        connect(connection, &QLocalSocket::disconnected, connection, [connection] {
+            if (!connection->property("kelRunning").toBool())
+                connection->deleteLater();
+        });
         if (peerUserId(static_cast<int>(connection->socketDescriptor())) != static_cast<long>(::geteuid())) {
             connection->abort();
             connection->deleteLater();
@@ -108,18 +112,25 @@ void CommandServer::read(QLocalSocket* connection)
         return;
     }
     connection->setProperty("kelAnswering", true);
+    connection->setProperty("kelRunning", true);
     const std::string accepted = encodeAccepted(limit_(*request));
     connection->write(accepted.data(), static_cast<qint64>(accepted.size()));
     connection->flush();
-    const QPointer<QLocalSocket> alive(connection);
+    // Run from the event loop, not inside the socket's own signal, which must not be on the
+    // stack while the request pumps events.
+    QTimer::singleShot(0, this, [this, connection, taken = *request] { run(connection, taken); });
+}
+
+void CommandServer::run(QLocalSocket* connection, Request request)
+{
     Reply reply;
     try {
-        reply = handler_(*request);
+        reply = handler_(request);
     } catch (const std::exception& failure) {
         reply = {ReplyKind::Failed, failure.what()};
     }
-    if (alive)
-        answer(alive, reply);
+    connection->setProperty("kelRunning", false);
+    answer(connection, reply);
 }
 
 void CommandServer::answer(QLocalSocket* connection, const Reply& reply)
@@ -129,6 +140,8 @@ void CommandServer::answer(QLocalSocket* connection, const Reply& reply)
     connection->write(line.data(), static_cast<qint64>(line.size()));
     connection->flush();
     connection->disconnectFromServer();
+    if (connection->state() == QLocalSocket::UnconnectedState)
+        connection->deleteLater(); // its client went while the request ran: no signal is to come
 }
 
 } // namespace kel::session

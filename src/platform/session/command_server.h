@@ -37,6 +37,7 @@ public:
 private:
     void accept();
     void read(QLocalSocket* connection);
+    void run(QLocalSocket* connection, Request request);
     void answer(QLocalSocket* connection, const Reply& reply);
 
     Handler handler_;
