@@ -29,6 +29,14 @@ using session::Reply;
 using session::ReplyKind;
 using session::Request;
 
+namespace {
+
+// A local scheduler answers in well under a second, a network printer's description in a few;
+// a job that takes longer cannot reach the printing system. Well inside a command's wait.
+constexpr std::chrono::seconds PrintJobLimit{30};
+
+} // namespace
+
 Resident::Resident(DesktopSession& desktop)
     : folders_(AppFolders::locate()),
       desktop_(desktop),
@@ -39,7 +47,7 @@ Resident::Resident(DesktopSession& desktop)
       F_PDF(std::make_unique<PdfPageComposer>()),
       F_Pre(std::make_unique<TF_Pre>()),
       preview_(*F_Pre),
-      printerPort_(printer_),
+      printerPort_(printer_, HelperPrinter::helperBesideProgram(), PrintJobLimit),
       request_(desktop.screenSource(), desktop.clipboard() != nullptr ? *desktop.clipboard() : qtClipboard_, preview_,
                printerPort_, clock_, *F_PDF, settings_, folders_.SaveFolder),
       tray_(std::make_unique<TrayIcon>(mainIcon(), actions_))

@@ -3,9 +3,9 @@
 // start-up timer. main() builds one and runs the event loop.
 
 #include "app_folders.h"
+#include "ports/helper_printer.h"
 #include "ports/qt_clipboard.h"
 #include "ports/qt_preview_window.h"
-#include "ports/qt_printer.h"
 #include "tray/menu_actions.h"
 
 #include "capture/capture_request.h"
@@ -97,7 +97,7 @@ private:
     std::unique_ptr<TF_Pre> F_Pre;
     QtClipboard qtClipboard_;
     QtPreviewWindow preview_;
-    QtPrinter printerPort_;
+    HelperPrinter printerPort_;
     SystemClock clock_;
     CaptureRequest request_;
     std::unique_ptr<TrayIcon> tray_;

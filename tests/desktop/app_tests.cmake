@@ -11,3 +11,4 @@ kel_desktop_test(desktop_command_line ${CMAKE_CURRENT_LIST_DIR}/command_line_tes
 kel_desktop_test(desktop_command_line_stock_openbox ${CMAKE_CURRENT_LIST_DIR}/command_line_test.sh ARGS stock TIMEOUT 180)
 kel_desktop_test(desktop_app_error_storm ${CMAKE_CURRENT_LIST_DIR}/app_error_storm_test.sh TIMEOUT 120)
 kel_desktop_test(desktop_command_reach ${CMAKE_CURRENT_LIST_DIR}/command_reach_test.sh TIMEOUT 180)
+kel_desktop_test(desktop_print_stall ${CMAKE_CURRENT_LIST_DIR}/print_stall_test.sh TIMEOUT 300)

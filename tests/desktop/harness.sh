@@ -10,7 +10,8 @@
 # with a cups-pdf queue "PDF" as default printer. Runs COMMAND with
 #   DISPLAY, HOME (a fresh folder), XDG_RUNTIME_DIR (0700), DBUS_SESSION_BUS_ADDRESS unset,
 #   CUPS_SERVER, HARNESS_PAGE_LOG (CUPS page_log: one line per page, job name included),
-#   HARNESS_PDF_DIR (where cups-pdf writes "<job name>*-job_<id>.pdf"), HARNESS_RUN (the run folder)
+#   HARNESS_PDF_DIR (where cups-pdf writes "<job name>*-job_<id>.pdf"), HARNESS_RUN (the run folder),
+#   HARNESS_CUPSD_PID (the scheduler, to stop and continue it)
 # and ends with COMMAND's exit status after stopping everything it started, by process id.
 # HARNESS_KEEP=1 keeps the run folder (logs, pictures) for a look afterwards.
 set -u
@@ -102,7 +103,7 @@ CONF
     HARNESS_PDF_DIR=$(getent passwd "$(id -un)" | cut -d: -f6)/PDF
     cupsd -f -c "$C/etc/cupsd.conf" -s "$C/etc/cups-files.conf" >"$C/log/cupsd.out" 2>&1 & PIDS+=($!)
   fi
-  export CUPS_SERVER=$C/cups.sock
+  export CUPS_SERVER=$C/cups.sock HARNESS_CUPSD_PID=${PIDS[-1]}
   cups_ready() { lpstat -r | grep -q 'is running'; }
   wait_for 10 cups_ready || fail "cupsd did not start"
   lpadmin -p PDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -o printer-is-shared=false 2>/dev/null \
