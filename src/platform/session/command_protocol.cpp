@@ -21,7 +21,7 @@ constexpr std::array<std::pair<Request, std::string_view>, 6> RequestWords{{
 }};
 
 constexpr std::string_view AcceptedWord = "accepted ";
-constexpr std::chrono::seconds::rep LongestLimit = 24 * 3600;
+constexpr std::chrono::seconds::rep LongestLimit = std::chrono::seconds(std::chrono::hours(24)).count();
 
 constexpr std::array<std::pair<ReplyKind, std::string_view>, 4> ReplyWords{{
     {ReplyKind::Done, "done"},
