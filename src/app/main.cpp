@@ -16,6 +16,7 @@
 #include "session/termination_signals.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QWidget>
 
 #include <algorithm>
@@ -119,6 +120,10 @@ int main(int argc, char* argv[])
     // the session manager's quit finds nothing in its way.
     TerminationSignals terminationSignals([&resident](int) { resident.requestExit(); });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &resident, &kel::app::Resident::sessionEnding);
+    // The autostart entry starts the program at every login; a restart by the session manager
+    // as well would only race it.
+    QObject::connect(&application, &QGuiApplication::saveStateRequest,
+                     [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
 
     const int result = QApplication::exec();
     answer = nullptr;

@@ -48,13 +48,16 @@ TEST(CommandLine, OptionsAndTheirMistakes)
         {{"--open-folder"}, CommandKind::OpenFolder},
         {{"--quit"}, CommandKind::Quit},
         {{"--help"}, CommandKind::Help},
+        {{"-h"}, CommandKind::Help},
         {{"--version"}, CommandKind::Version},
         {{"-platform", "wayland", "--capture", "window"}, CommandKind::CaptureWindow}, // Qt's own pass through
+        {{"-session", "10d4f3a1b2c3"}, CommandKind::Run},                              // a session manager's restart
         {{"--capture"}, CommandKind::Invalid},
         {{"--capture", "screen"}, CommandKind::Invalid},
         {{"--capture", "desktop", "--quit"}, CommandKind::Invalid},
         {{"--settings", "--settings"}, CommandKind::Invalid},
         {{"-platform"}, CommandKind::Invalid},
+        {{"-session"}, CommandKind::Invalid},
         {{"--bogus"}, CommandKind::Invalid},
         {{"desktop"}, CommandKind::Invalid},
     };

@@ -8,12 +8,13 @@ namespace kel::session {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, CommandKind>, 6> PlainOptions{{
+constexpr std::array<std::pair<std::string_view, CommandKind>, 7> PlainOptions{{
     {"--settings", CommandKind::Settings},
     {"--viewer", CommandKind::Viewer},
     {"--open-folder", CommandKind::OpenFolder},
     {"--quit", CommandKind::Quit},
     {"--help", CommandKind::Help},
+    {"-h", CommandKind::Help},
     {"--version", CommandKind::Version},
 }};
 
@@ -34,7 +35,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments)
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        if (argument == "-platform" || argument == "-display") {
+        // Qt's own; -session ID is how a session manager restarts a program it saved.
+        if (argument == "-platform" || argument == "-display" || argument == "-session") {
             if (++i == arguments.size())
                 return invalid(std::string(argument) + " needs a value");
             continue;
@@ -86,7 +88,7 @@ std::string usageText(std::string_view programName)
            "  --viewer            open the image viewer of the save folder\n"
            "  --open-folder       open the save folder in the file manager\n"
            "  --quit              end the running copy\n"
-           "  --help              show this text\n"
+           "  -h, --help          show this text\n"
            "  --version           show the version\n"
            "\n"
            "Exit status: 0 when the request produced its output, 1 when it failed (the message is\n"

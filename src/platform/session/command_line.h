@@ -13,7 +13,7 @@ namespace kel::session {
 
 enum class CommandKind {
     Run,            // no option: start the resident program
-    Help,           // --help
+    Help,           // --help, -h
     Version,        // --version
     CaptureDesktop, // --capture desktop
     CaptureWindow,  // --capture window
@@ -29,7 +29,8 @@ struct CommandLine {
     std::string error;
 };
 
-// `arguments` without the program's own name. Qt's -platform NAME and -display NAME pass through.
+// `arguments` without the program's own name. Qt's -platform NAME, -display NAME and
+// -session ID pass through.
 CommandLine parseCommandLine(std::span<const std::string_view> arguments);
 
 // What --help prints.
