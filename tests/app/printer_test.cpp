@@ -31,8 +31,7 @@ TEST(QtPrinterTest, WithoutAnyPrinterEveryStepBeforeTheJobFailsClearly)
 {
     QPrinter printer(QPrinter::HighResolution); // no print server is reachable in unit tests
     QtPrinter port(printer);
-    test::expectFailure<std::runtime_error>([&] { port.setOrientation(PageOrientation::Landscape); },
-                                            "No printer is installed.");
+    test::expectFailure<std::runtime_error>([&] { port.setOrientation(PageOrientation::Landscape); }, NoPrinterMessage);
     EXPECT_THROW(port.setPaperA4(), std::runtime_error);
     EXPECT_THROW(port.metrics(), std::runtime_error);
     EXPECT_THROW(port.beginDoc(), std::runtime_error);

@@ -29,7 +29,7 @@ void QtPrinter::requirePrinter()
                                                            : QPrinterInfo::availablePrinters().constFirst())
             : QPrinterInfo::defaultPrinter();
     if (fallback.isNull())
-        throw std::runtime_error("No printer is installed.");
+        throw std::runtime_error(NoPrinterMessage);
     printer_.setOutputFormat(QPrinter::NativeFormat);
     printer_.setPrinterName(fallback.printerName());
 }

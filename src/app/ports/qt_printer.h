@@ -9,6 +9,11 @@ class QPrinter;
 
 namespace kel::app {
 
+// The failure of a capture that should print where there is no printer, with the way out.
+inline constexpr const char* NoPrinterMessage =
+    "No printer is installed. To save captures as files instead, open the settings (設定(S) in the "
+    "tray menu, or kelpictavo --settings), choose ファイルに保存する。 and press OK.";
+
 class QtPrinter final : public Printer {
 public:
     // Drives `printer`, the program-wide printer that the printer set-up dialog also changes.
