@@ -21,6 +21,8 @@ if [ "${1:-}" = "--test" ]; then
     # the portal would prefer it, and it fails headless), waybar as tray host, systemd for busctl
     sway swaybg xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim pipewire
     wtype wl-clipboard dbus waybar systemd xwayland
+    # the set-up through sudo, tried by a user of the test's own
+    sudo
   )
 fi
 
