@@ -23,6 +23,8 @@ if [ "${1:-}" = "--test" ]; then
     wtype wl-clipboard dbus waybar systemd xwayland
     # the set-up through sudo, tried by a user of the test's own
     sudo
+    # desktop notifications: a real server, and gio with the MIME data for their open buttons
+    dunst libglib2.0-bin shared-mime-info
   )
 fi
 

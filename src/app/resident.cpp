@@ -1,8 +1,11 @@
 #include "resident.h"
 
 #include "app_icon.h"
-#include "commands/open_save_folder.h"
+#include "commands/open_location.h"
 #include "error_report.h"
+#include "notices/desktop_notifications.h"
+#include "notices/saved_file_notice.h"
+#include "notices/told_notice.h"
 #include "tray/hotkey_notice.h"
 #include "tray/tray_icon.h"
 #include "windows/tf_kel_pictavo_main.h"
@@ -10,11 +13,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QScopeGuard>
 #include <QStatusBar>
 
 #include "image_viewer.h"
 #include "viewer_opener.h"
+
+#include "settings/settings_store.h"
 
 #include <malloc.h>
 
@@ -50,15 +56,28 @@ Resident::Resident(DesktopSession& desktop)
       printerPort_(printer_, HelperPrinter::helperBesideProgram(), PrintJobLimit),
       request_(desktop.screenSource(), desktop.clipboard() != nullptr ? *desktop.clipboard() : qtClipboard_, preview_,
                printerPort_, clock_, *F_PDF, settings_, folders_.SaveFolder),
-      tray_(std::make_unique<TrayIcon>(mainIcon(), actions_))
+      tray_(std::make_unique<TrayIcon>(mainIcon(), actions_)),
+      notifications_(std::make_unique<DesktopNotifications>())
 {
+    request_.setSavedListener([this](const std::string& path) { announceSaved(path); });
     connect(actions_.MN_Set, &QAction::triggered, this, &Resident::openSettings);
-    connect(actions_.MN_Open, &QAction::triggered, this, [this] { openSaveFolder(folders_.SaveFolder); });
+    connect(actions_.MN_Open, &QAction::triggered, this, [this] {
+        try {
+            openSaveFolder(folders_.SaveFolder);
+        } catch (const std::exception& failure) {
+            showErrorReport(failure);
+        }
+    });
     connect(actions_.MN_Preview, &QAction::triggered, this, &Resident::openViewer);
     connect(actions_.MN_Exit, &QAction::triggered, this, &Resident::requestExit);
     connect(tray_.get(), &TrayIcon::hintChanged, F_KelPictavoMain.get(), &TF_KelPictavoMain::myhint);
     connect(tray_.get(), &TrayIcon::menuOpening, this, &Resident::retryRefusedHotKeys);
     connect(F_KelPictavoMain.get(), &TF_KelPictavoMain::settingsApplied, this, [this] { showHotKeyState(true); });
+    // Only the hot-key notice is told once per situation; start problems are told at every start.
+    connect(tray_.get(), &TrayIcon::told, this, [this](const QString& message) {
+        if (message == hotKeyMessage_)
+            ToldNotice().remember(message);
+    });
 
     t_init.setObjectName(QStringLiteral("t_init"));
     t_init.setSingleShot(true);
@@ -128,6 +147,17 @@ Reply Resident::capture(int id)
         if (!request_.busy() && std::exchange(viewerWaiting_, false))
             QTimer::singleShot(0, this, &Resident::openViewer);
     });
+    if (settling_)
+        return {ReplyKind::Busy, "another capture is running"};
+    // The program's own message must not be in the picture: take it away and let the screen
+    // under it be painted again first.
+    if (!request_.busy() && tray_->withdrawMessage()) {
+        settling_ = true;
+        QEventLoop settle;
+        QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
+        settle.exec();
+        settling_ = false;
+    }
     const CaptureOutcome outcome = request_.onHotKey(id);
     // A capture's buffers are large and freed all at once; hand them back to the system rather
     // than keeping them for a program that mostly waits.
@@ -172,7 +202,11 @@ Reply Resident::remoteRequest(Request request)
         }
     case Request::Settings: QTimer::singleShot(0, actions_.MN_Set, &QAction::trigger); break;
     case Request::Viewer: QTimer::singleShot(0, actions_.MN_Preview, &QAction::trigger); break;
-    case Request::OpenFolder: QTimer::singleShot(0, actions_.MN_Open, &QAction::trigger); break;
+    case Request::OpenFolder: try { openSaveFolder(folders_.SaveFolder);
+        } catch (const std::exception& failure) {
+            return {ReplyKind::Failed, failure.what()};
+        }
+        break;
     case Request::Quit: QTimer::singleShot(0, actions_.MN_Exit, &QAction::trigger); break;
     }
     return {ReplyKind::Done, {}};
@@ -182,11 +216,15 @@ Reply Resident::captureOnce(int id)
 {
     t_init.stop();
     F_KelPictavoMain->loadSettings();
+    Reply reply;
     try {
-        return capture(id);
+        reply = capture(id);
     } catch (const std::exception& failure) {
-        return {ReplyKind::Failed, failure.what()};
+        reply = {ReplyKind::Failed, failure.what()};
     }
+    // This copy ends next: the word about the saved file must have left first.
+    notifications_->waitForAnswers(kDeliveryLimitMs);
+    return reply;
 }
 
 void Resident::showHotKeyState(bool announce)
@@ -195,12 +233,21 @@ void Resident::showHotKeyState(bool announce)
         hotKeyNotice(bindings_, desktop_.hotKeyState(DesktopHotKeyId), desktop_.hotKeyState(WindowHotKeyId));
     tray_->setToolTip(notice.toolTip);
     hotKeyMessage_ = notice.message;
-    if (F_KelPictavoMain->isVisible())
-        F_KelPictavoMain->StatusBar1->showMessage(hotKeyMessage_);
+    F_KelPictavoMain->showNotice(notice.message);
     if (announce && !notice.message.isEmpty()) {
         std::cerr << notice.message.toStdString() << '\n';
-        tray_->notify(notice.message);
+        // Told once per situation, across runs: again only when the message changes.
+        if (!ToldNotice().alreadyTold(notice.message))
+            tray_->notify(notice.message);
     }
+}
+
+void Resident::announceSaved(const std::string& path)
+{
+    if (loadiniKey(folders_.IniFolder, SaveNoticeKey, 1) == 0)
+        return;
+    notifications_->send(savedFileNotification(QString::fromStdString(path),
+                                               [](const std::exception& failure) { showErrorReport(failure); }));
 }
 
 void Resident::retryRefusedHotKeys()
@@ -241,8 +288,6 @@ void Resident::openSettings()
     F_KelPictavoMain->show();
     F_KelPictavoMain->raise();
     F_KelPictavoMain->activateWindow();
-    if (!hotKeyMessage_.isEmpty())
-        F_KelPictavoMain->StatusBar1->showMessage(hotKeyMessage_);
 }
 
 void Resident::openViewer()

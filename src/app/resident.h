@@ -28,6 +28,7 @@
 
 namespace kel::app {
 
+class DesktopNotifications;
 class TF_KelPictavoMain;
 class TF_Pre;
 class TrayIcon;
@@ -84,6 +85,13 @@ private:
     void showHotKeyState(bool announce);
     // Tries again the grabs that another program held.
     void retryRefusedHotKeys();
+    // The desktop notification after a saved file, unless the settings file turns it off.
+    void announceSaved(const std::string& path);
+
+    // How long the screen is given to repaint after the program's own message was taken away.
+    static constexpr int kSettleMs = 300;
+    // How long a copy that ends after its capture waits for the notification server's answer.
+    static constexpr int kDeliveryLimitMs = 2000;
 
     AppFolders folders_;
     CaptureSettings settings_;
@@ -101,6 +109,8 @@ private:
     SystemClock clock_;
     CaptureRequest request_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<DesktopNotifications> notifications_;
+    bool settling_ = false; // a capture waits for the screen to lose the program's message
     QTimer t_init;
     QString hotKeyMessage_;      // what the status bar says while a key is not in force
     QStringList startProblems_;  // told in the tray once the icon is there

@@ -234,6 +234,32 @@ TEST_F(SettingsWindowTest, HintsReachTheStatusBar)
     EXPECT_EQ(window->StatusBar1->currentMessage(), QString());
 }
 
+TEST_F(SettingsWindowTest, AStandingNoticeShowsWholeAndHintsPassOverIt)
+{
+    const QString notice = QStringLiteral(
+        "PrintScreen and Alt + PrintScreen are held by another program, so Kel Pictavo does not receive them. "
+        "Choose another key in the settings window, or bind 'kelpictavo --capture desktop' to PrintScreen and "
+        "'kelpictavo --capture window' to Alt + PrintScreen in the desktop's keyboard settings.");
+    window->show();
+    window->showNotice(notice);
+    const QLabel* label = window->L_Notice;
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), notice);
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line of it fits";
+    EXPECT_GT(window->height(), TF_KelPictavoMain::ClientHeight);
+    EXPECT_EQ(window->StatusBar1->geometry().bottom(), window->height() - 1);
+    EXPECT_EQ(window->B_Ok->y(), 363) << "the controls stay where they are";
+
+    window->myhint(QStringLiteral("a hint"));
+    EXPECT_EQ(window->StatusBar1->currentMessage(), QStringLiteral("a hint"));
+    window->myhint(QString());
+    EXPECT_TRUE(label->isVisible()) << "the notice is back once the hint is gone";
+
+    window->showNotice(QString());
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(window->size(), QSize(TF_KelPictavoMain::ClientWidth, TF_KelPictavoMain::ClientHeight));
+}
+
 // Stored values pass through the radio groups at start: out-of-range values are normalised.
 struct LoadCase {
     const char* ini;

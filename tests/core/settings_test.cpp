@@ -288,6 +288,20 @@ TEST(SaveIniFile, KeepsWhatIsNotOurs)
                                                   "x=y\n");
 }
 
+TEST(LoadIniFile, AKeyBesideTheSevenIsReadAndKeptByTheWriter)
+{
+    const test::TempDir dir;
+    EXPECT_EQ(loadiniKey(dir.folder(), SaveNoticeKey, 1), 1) << "no file";
+    saveini(CaptureSettings{}, dir.folder());
+    EXPECT_EQ(loadiniKey(dir.folder(), SaveNoticeKey, 1), 1) << "a fresh file does not hold it";
+    writeText(dir.path() / "kelsp.ini", "[kelsp]\nsall=1\nsavenotice=0\n");
+    EXPECT_EQ(loadiniKey(dir.folder(), SaveNoticeKey, 1), 0);
+    saveini(CaptureSettings{}, dir.folder());
+    EXPECT_EQ(readText(dir.path() / "kelsp.ini"),
+              "[kelsp]\nsall=0\nsavenotice=0\nsw=0\nsreverse=0\nsclip=0\nshalf=0\nprintfile=0\nfilekind=0\n");
+    EXPECT_EQ(loadiniKey(dir.folder(), SaveNoticeKey, 1), 0);
+}
+
 TEST(SaveIniFile, AddsTheSectionToAForeignFileAndKeepsCrLf)
 {
     const test::TempDir dir;

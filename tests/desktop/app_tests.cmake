@@ -17,3 +17,5 @@ kel_desktop_test(desktop_setup_sudo ${CMAKE_CURRENT_LIST_DIR}/setup_sudo_test.sh
 set_property(TEST desktop_setup_sudo APPEND PROPERTY ENVIRONMENT
              "KEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "KEL_BUILD_DIR=${PROJECT_BINARY_DIR}")
 set_tests_properties(desktop_setup_sudo PROPERTIES SKIP_RETURN_CODE 77)
+kel_desktop_test(desktop_app_notice ${CMAKE_CURRENT_LIST_DIR}/app_notice_test.sh TIMEOUT 180)
+kel_desktop_test(desktop_app_notify ${CMAKE_CURRENT_LIST_DIR}/app_notify_test.sh TIMEOUT 180)

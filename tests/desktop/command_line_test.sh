@@ -66,9 +66,11 @@ check "  ... and names the command line to bind instead" grep -q "kelpictavo --c
 check "  ... in a tray message" wait_for 10 balloon_shown
 check "the program keeps running" kill -0 "$KEL_PID"
 
-wait_screen_still; root_snapshot "$R/screen.ppm"
+# The message is taken off the screen before the capture: the picture is the screen without it.
 cli --capture desktop
 check "--capture desktop through the running copy exits 0 ($RC: $(cat "$R/cli.err"))" test "$RC" = 0
+check "  ... and takes the tray message away" not balloon_shown
+wait_screen_still; root_snapshot "$R/screen.ppm"
 check "  ... and writes the JPEG of the screen" jpeg_of_screen_is "$(newest jpg)"
 check "  ... made by the running copy (no second program stayed)" test "$(program_count)" = 1
 

@@ -112,13 +112,22 @@ swaymsg 'output HEADLESS-1 scale 1' >/dev/null
 swaymsg '[app_id="kelpictavo"] kill' >/dev/null
 wait_for 10 no_program_window
 
-# ---- The tray icon's menu opens through StatusNotifierItem.Activate.
+# ---- The tray icon is a menu that the host draws, for the left button as for the right.
 item=$(tray_item)
-busctl --user call "${item%%/*}" "/${item#*/}" org.kde.StatusNotifierItem Activate ii 1900 10 >/dev/null
-check "Activate on the tray icon opens its menu" wait_for 30 menu_open
-menu_path=$(busctl --user get-property "${item%%/*}" "/${item#*/}" org.kde.StatusNotifierItem Menu | awk '{print $2}')
-check "the icon hands its menu to the host for a right press ($menu_path)" \
-  eval '[ -n "$menu_path" ] && [ "$menu_path" != "\"/\"" ] && [ "$menu_path" != "\"/NO_DBUSMENU\"" ]'
+dest=${item%%/*} path=/${item#*/}
+check "the icon declares itself a menu" \
+  eval 'busctl --user get-property "$dest" "$path" org.kde.StatusNotifierItem ItemIsMenu | grep -qx "b true"'
+busctl --user call "$dest" "$path" org.kde.StatusNotifierItem Activate ii 1900 10 >/dev/null
+no_window_within() { ! wait_for "$1" menu_open; }
+check "Activate opens no window of the program's in the middle of the screen" no_window_within 3
+menu_path=$(busctl --user get-property "$dest" "$path" org.kde.StatusNotifierItem Menu | awk '{print $2}' | tr -d '"')
+check "the icon hands its menu to the host ($menu_path)" \
+  eval '[ -n "$menu_path" ] && [ "$menu_path" != "/" ] && [ "$menu_path" != "/NO_DBUSMENU" ]'
+busctl --user --json=short call "$dest" "$menu_path" com.canonical.dbusmenu GetLayout iias -- 0 -1 0 >"$R/layout.json"
+menu_items_listed() { local label; for label in "(_S)" "(_O)" "(_P)" "(_X)"; do grep -qF "$label" "$R/layout.json" || return 1; done; }
+check "the host reads the menu's four items" menu_items_listed
+busctl --user call "$dest" "$menu_path" com.canonical.dbusmenu Event isvu 1 clicked s "" 0 >/dev/null
+check "a click on its first item there opens the settings window" wait_for 30 menu_open
 swaymsg '[app_id="kelpictavo"] kill' >/dev/null
 wait_for 10 no_program_window
 

@@ -130,6 +130,10 @@ TF_KelPictavoMain::TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, ClientHeight - 19, ClientWidth, 19);
+    L_Notice = named(new QLabel(StatusBar1), "L_Notice");
+    L_Notice->setWordWrap(true);
+    StatusBar1->addWidget(L_Notice, 1);
+    L_Notice->hide();
 
     // Each row of the settings table to its control; loading, OK and Cancel go through the table.
     const std::pair<std::string_view, QWidget*> controls[] = {
@@ -226,6 +230,21 @@ void TF_KelPictavoMain::myhint(const QString& hint)
 {
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     StatusBar1->showMessage(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+void TF_KelPictavoMain::showNotice(const QString& text)
+{
+    L_Notice->setText(text);
+    L_Notice->setVisible(!text.isEmpty());
+    // The bar's own margins take some of the window's width: the lines are counted for a
+    // narrower label than the label gets, so that every one of them fits.
+    constexpr int barMargins = 32;
+    const QMargins margins = StatusBar1->contentsMargins();
+    const int lines =
+        text.isEmpty() ? 0 : L_Notice->heightForWidth(ClientWidth - barMargins) + margins.top() + margins.bottom();
+    const int bar = std::max(19, lines + 8); // and the layout's own spacing above and below
+    setFixedSize(ClientWidth, ClientHeight - 19 + bar);
+    StatusBar1->setGeometry(0, ClientHeight - 19, ClientWidth, bar);
 }
 
 bool TF_KelPictavoMain::event(QEvent* event)

@@ -52,6 +52,9 @@ public:
 
     // The long part of a hint (after '|', or all of it) into the status bar.
     void myhint(const QString& hint);
+    // A standing notice in the status bar, all of it: the bar and the window grow by the lines
+    // it needs. Hints show over it while they last. Empty: none.
+    void showNotice(const QString& text);
 
     // The control that shows a row of the settings table (a RadioGroup or a QCheckBox).
     QWidget* controlOf(const SettingDecl& decl) const;
@@ -77,6 +80,7 @@ public:
     QPushButton* B_Cancel;
     QPushButton* B_SetupPrinter;
     QStatusBar* StatusBar1;
+    QLabel* L_Notice; // the standing notice inside StatusBar1
 
 signals:
     // OK has put the choices in force and registered the hot keys again.

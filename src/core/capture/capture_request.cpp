@@ -102,15 +102,18 @@ CaptureOutcome CaptureRequest::saveToFile(const CaptureBitmap& picture, FileKind
     preview_.setSavePath(firstFreeName(wanted).string());
     previewShown_ = true;
     preview_.showOnTop();
+    std::filesystem::path saved;
     switch (filekind) {
-    case FileKind::Jpeg: saveJpegFile(picture, wanted); break;
-    case FileKind::Bmp: saveBmpFile(picture, wanted); break;
-    case FileKind::Pdf: savePdfFile(picture, wanted, pdf_); break;
+    case FileKind::Jpeg: saved = saveJpegFile(picture, wanted); break;
+    case FileKind::Bmp: saved = saveBmpFile(picture, wanted); break;
+    case FileKind::Pdf: saved = savePdfFile(picture, wanted, pdf_); break;
     case FileKind::None: // has no extension: ended above
         break;
     }
     previewShown_ = false;
     preview_.hide();
+    if (onSaved_)
+        onSaved_(saved.string());
     return CaptureOutcome::Done;
 }
 

@@ -6,7 +6,9 @@
 #include "hotkeys/hotkey_binding.h" // DesktopHotKeyId, WindowHotKeyId
 #include "settings/capture_settings.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace kel {
 
@@ -43,6 +45,9 @@ public:
     // A failure propagates after the request has ended: preview hidden, busy flag cleared.
     CaptureOutcome onHotKey(int id);
 
+    // Told the name of each file saved, once the preview has gone.
+    void setSavedListener(std::function<void(const std::string& path)> onSaved) { onSaved_ = std::move(onSaved); }
+
     // True while a request runs (the nowprinting flag).
     bool busy() const noexcept { return nowprinting_; }
 
@@ -61,6 +66,7 @@ private:
     std::string saveFolder_;
     bool nowprinting_ = false;
     bool previewShown_ = false;
+    std::function<void(const std::string& path)> onSaved_;
 };
 
 } // namespace kel

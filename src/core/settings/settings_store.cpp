@@ -56,6 +56,19 @@ void loadini(CaptureSettings& settings, const std::string& iniFolder) noexcept
         settings = *loaded;
 }
 
+int loadiniKey(const std::string& iniFolder, std::string_view key, int fallback) noexcept
+{
+    try {
+        const auto text = readFileIfExists(iniFilePath(iniFolder), MaxIniFileBytes);
+        if (!text)
+            return fallback;
+        const auto value = IniDocument(*text).value(IniSection, key);
+        return value ? parseIniInteger(*value) : fallback;
+    } catch (...) {
+        return fallback;
+    }
+}
+
 void writeIniFile(const CaptureSettings& settings, const std::string& iniFolder)
 {
     const std::string path = iniFilePath(iniFolder);

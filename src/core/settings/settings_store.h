@@ -26,6 +26,15 @@ void loadini(CaptureSettings& settings, const std::string& iniFolder) noexcept;
 // 1 MiB that can be read is left as it is. Throws std::system_error.
 void writeIniFile(const CaptureSettings& settings, const std::string& iniFolder);
 
+// A key of the section beside the seven settings: the settings window does not show it, the
+// writer leaves it as the user wrote it, and a fresh file does not hold it.
+// savenotice=0 turns off the desktop notification after each saved file.
+inline constexpr std::string_view SaveNoticeKey = "savenotice";
+
+// The integer value of such a key, or `fallback` when the file or the key is missing or the file
+// cannot be read; a value that is not an integer reads as 0, as for the seven.
+int loadiniKey(const std::string& iniFolder, std::string_view key, int fallback) noexcept;
+
 // writeIniFile with every failure ignored: a settings file that cannot be written is not reported.
 void saveini(const CaptureSettings& settings, const std::string& iniFolder) noexcept;
 

@@ -1,0 +1,245 @@
+#include "tray/status_notifier_item.h"
+
+#include "tray/dbus_menu.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QImage>
+#include <QMenu>
+#include <QtEndian>
+
+namespace kel::app::sni {
+
+// One picture of the icon: (iiay), ARGB32 in network byte order.
+struct Pixmap {
+    int width = 0;
+    int height = 0;
+    QByteArray argb;
+};
+
+// The tool tip: (sa(iiay)ss), icon name, pictures, title, text.
+struct ToolTip {
+    QString iconName;
+    QList<Pixmap> pixmaps;
+    QString title;
+    QString text;
+};
+
+QDBusArgument& operator<<(QDBusArgument& out, const Pixmap& pixmap)
+{
+    out.beginStructure();
+    out << pixmap.width << pixmap.height << pixmap.argb;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, Pixmap& pixmap)
+{
+    in.beginStructure();
+    in >> pixmap.width >> pixmap.height >> pixmap.argb;
+    in.endStructure();
+    return in;
+}
+
+QDBusArgument& operator<<(QDBusArgument& out, const ToolTip& tip)
+{
+    out.beginStructure();
+    out << tip.iconName << tip.pixmaps << tip.title << tip.text;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, ToolTip& tip)
+{
+    in.beginStructure();
+    in >> tip.iconName >> tip.pixmaps >> tip.title >> tip.text;
+    in.endStructure();
+    return in;
+}
+
+} // namespace kel::app::sni
+
+Q_DECLARE_METATYPE(kel::app::sni::Pixmap)
+Q_DECLARE_METATYPE(kel::app::sni::ToolTip)
+
+namespace kel::app {
+
+namespace {
+
+using sni::Pixmap;
+using sni::ToolTip;
+
+const QString kItemPath = QStringLiteral("/StatusNotifierItem");
+const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+QList<Pixmap> pixmapsOf(const QIcon& icon)
+{
+    QList<Pixmap> pixmaps;
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
+        const QImage image = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull())
+            continue;
+        QByteArray argb(static_cast<qsizetype>(image.width()) * image.height() * 4, Qt::Uninitialized);
+        auto* out = reinterpret_cast<quint32*>(argb.data());
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                *out++ = qToBigEndian(row[x]);
+        }
+        pixmaps << Pixmap{image.width(), image.height(), argb};
+    }
+    return pixmaps;
+}
+
+void emitSignal(const QString& name)
+{
+    QDBusConnection::sessionBus().send(QDBusMessage::createSignal(kItemPath, kItemInterface, name));
+}
+
+} // namespace
+
+StatusNotifierItem::StatusNotifierItem(const QIcon& icon, QMenu& menu, QObject* parent)
+    : QDBusVirtualObject(parent),
+      icon_(icon),
+      toolTip_(QStringLiteral("Kel Pictavo")),
+      menu_(std::make_unique<DBusMenu>(menu))
+{
+    qDBusRegisterMetaType<Pixmap>();
+    qDBusRegisterMetaType<QList<Pixmap>>();
+    qDBusRegisterMetaType<ToolTip>();
+}
+
+StatusNotifierItem::~StatusNotifierItem() { hide(); }
+
+QString StatusNotifierItem::serviceName() const
+{
+    return QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid());
+}
+
+bool StatusNotifierItem::show()
+{
+    if (shown_)
+        return true;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.registerVirtualObject(kItemPath, this) ||
+        !bus.registerVirtualObject(DBusMenu::path(), menu_.get())) {
+        bus.unregisterObject(kItemPath);
+        return false;
+    }
+    bus.registerService(serviceName());
+    shown_ = true;
+    registerWithWatcher();
+    // A watcher that starts later (the desktop's tray restarted) learns of the item again.
+    auto* watch = new QDBusServiceWatcher(kWatcherService, bus, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watch, &QDBusServiceWatcher::serviceRegistered, this, &StatusNotifierItem::registerWithWatcher);
+    return true;
+}
+
+void StatusNotifierItem::hide()
+{
+    if (!shown_)
+        return;
+    shown_ = false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(serviceName()); // the watcher forgets the item with its name
+    bus.unregisterObject(kItemPath);
+    bus.unregisterObject(DBusMenu::path());
+}
+
+void StatusNotifierItem::registerWithWatcher()
+{
+    if (!shown_)
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kWatcherService, QStringLiteral("/StatusNotifierWatcher"),
+                                                       kWatcherService, QStringLiteral("RegisterStatusNotifierItem"));
+    call << serviceName();
+    QDBusConnection::sessionBus().asyncCall(call);
+}
+
+void StatusNotifierItem::setToolTip(const QString& text)
+{
+    toolTip_ = text;
+    if (shown_)
+        emitSignal(QStringLiteral("NewToolTip"));
+}
+
+QVariantMap StatusNotifierItem::properties() const
+{
+    // The first line of the tool tip is its title, the rest its text.
+    const qsizetype newline = toolTip_.indexOf(QLatin1Char('\n'));
+    const ToolTip tip{QString(),
+                      {},
+                      newline < 0 ? toolTip_ : toolTip_.left(newline),
+                      newline < 0 ? QString() : toolTip_.mid(newline + 1)};
+    return {
+        {QStringLiteral("Category"), QStringLiteral("ApplicationStatus")},
+        {QStringLiteral("Id"), QStringLiteral("kelpictavo")},
+        {QStringLiteral("Title"), QStringLiteral("Kel Pictavo")},
+        {QStringLiteral("Status"), QStringLiteral("Active")},
+        {QStringLiteral("WindowId"), 0},
+        {QStringLiteral("IconThemePath"), QString()},
+        {QStringLiteral("IconName"), QString()},
+        {QStringLiteral("IconPixmap"), QVariant::fromValue(pixmapsOf(icon_))},
+        {QStringLiteral("OverlayIconName"), QString()},
+        {QStringLiteral("OverlayIconPixmap"), QVariant::fromValue(QList<Pixmap>())},
+        {QStringLiteral("AttentionIconName"), QString()},
+        {QStringLiteral("AttentionIconPixmap"), QVariant::fromValue(QList<Pixmap>())},
+        {QStringLiteral("AttentionMovieName"), QString()},
+        {QStringLiteral("ToolTip"), QVariant::fromValue(tip)},
+        {QStringLiteral("ItemIsMenu"), true},
+        {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(DBusMenu::path()))},
+    };
+}
+
+QString StatusNotifierItem::introspect(const QString& /*path*/) const
+{
+    return QString::fromLatin1(R"xml(<interface name="org.kde.StatusNotifierItem">
+  <property name="Category" type="s" access="read"/>
+  <property name="Id" type="s" access="read"/>
+  <property name="Title" type="s" access="read"/>
+  <property name="Status" type="s" access="read"/>
+  <property name="WindowId" type="i" access="read"/>
+  <property name="IconThemePath" type="s" access="read"/>
+  <property name="IconName" type="s" access="read"/>
+  <property name="IconPixmap" type="a(iiay)" access="read"/>
+  <property name="OverlayIconName" type="s" access="read"/>
+  <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+  <property name="AttentionIconName" type="s" access="read"/>
+  <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+  <property name="AttentionMovieName" type="s" access="read"/>
+  <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+  <property name="ItemIsMenu" type="b" access="read"/>
+  <property name="Menu" type="o" access="read"/>
+  <method name="ContextMenu"><arg type="i" direction="in"/><arg type="i" direction="in"/></method>
+  <method name="Activate"><arg type="i" direction="in"/><arg type="i" direction="in"/></method>
+  <method name="SecondaryActivate"><arg type="i" direction="in"/><arg type="i" direction="in"/></method>
+  <method name="Scroll"><arg type="i" direction="in"/><arg type="s" direction="in"/></method>
+  <signal name="NewTitle"/>
+  <signal name="NewIcon"/>
+  <signal name="NewToolTip"/>
+  <signal name="NewStatus"><arg type="s"/></signal>
+</interface>
+)xml");
+}
+
+bool StatusNotifierItem::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    const QString member = message.member();
+    if (answerPropertiesCall(message, connection, properties()))
+        return true;
+    // The host draws the menu (ItemIsMenu); the buttons themselves have nothing else to do.
+    if (member == QStringLiteral("ContextMenu") || member == QStringLiteral("Activate") ||
+        member == QStringLiteral("SecondaryActivate") || member == QStringLiteral("Scroll"))
+        return connection.send(message.createReply());
+    return false;
+}
+
+} // namespace kel::app

@@ -1,0 +1,50 @@
+#pragma once
+// The tray icon as a StatusNotifierItem of our own, for Wayland desktops: it declares itself a
+// menu (ItemIsMenu), so the host draws the menu for the left button as for the right (Qt's own
+// item asks the program to open a menu on the left button, which a Wayland client can only show
+// as a window in the middle of the screen).
+
+#include <QDBusVirtualObject>
+#include <QIcon>
+#include <QString>
+
+#include <memory>
+
+class QMenu;
+
+namespace kel::app {
+
+class DBusMenu;
+
+class StatusNotifierItem final : public QDBusVirtualObject {
+    Q_OBJECT
+public:
+    // `menu` must outlive the item.
+    StatusNotifierItem(const QIcon& icon, QMenu& menu, QObject* parent = nullptr);
+    ~StatusNotifierItem() override;
+    StatusNotifierItem(const StatusNotifierItem&) = delete;
+    StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
+
+    // Puts the item on the session bus and registers it with the desktop's watcher (again after
+    // the watcher restarted); false when there is no session bus.
+    bool show();
+    void hide();
+    bool isVisible() const noexcept { return shown_; }
+    void setToolTip(const QString& text);
+    // The bus name the item is registered under.
+    QString serviceName() const;
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+    QVariantMap properties() const;
+    void registerWithWatcher();
+
+    QIcon icon_;
+    QString toolTip_;
+    std::unique_ptr<DBusMenu> menu_;
+    bool shown_ = false;
+};
+
+} // namespace kel::app
