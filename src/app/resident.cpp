@@ -216,6 +216,7 @@ Reply Resident::captureOnce(int id)
 {
     t_init.stop();
     F_KelPictavoMain->loadSettings();
+    oneOff_ = true;
     Reply reply;
     try {
         reply = capture(id);
@@ -246,8 +247,12 @@ void Resident::announceSaved(const std::string& path)
 {
     if (loadiniKey(folders_.IniFolder, SaveNoticeKey, 1) == 0)
         return;
-    notifications_->send(savedFileNotification(QString::fromStdString(path),
-                                               [](const std::exception& failure) { showErrorReport(failure); }));
+    Notification notification = savedFileNotification(QString::fromStdString(path),
+                                                      [](const std::exception& failure) { showErrorReport(failure); });
+    // A copy that ends after its one capture is gone when a button is pressed: it offers none.
+    if (oneOff_)
+        notification.actions.clear();
+    notifications_->send(std::move(notification));
 }
 
 void Resident::retryRefusedHotKeys()

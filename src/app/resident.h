@@ -111,6 +111,7 @@ private:
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<DesktopNotifications> notifications_;
     bool settling_ = false; // a capture waits for the screen to lose the program's message
+    bool oneOff_ = false;   // this copy ends after its one capture
     QTimer t_init;
     QString hotKeyMessage_;      // what the status bar says while a key is not in force
     QStringList startProblems_;  // told in the tray once the icon is there
