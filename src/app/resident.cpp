@@ -47,7 +47,6 @@ Resident::Resident(DesktopSession& desktop)
     : folders_(AppFolders::locate()),
       desktop_(desktop),
       grabber_(desktop.keyGrabber()),
-      printer_(QPrinter::HighResolution),
       F_KelPictavoMain(std::make_unique<TF_KelPictavoMain>(settings_, bindings_, grabber_, folders_.IniFolder,
                                                            folders_.SaveFolder, actions_, printer_)),
       F_PDF(std::make_unique<PdfPageComposer>()),

@@ -4,6 +4,7 @@
 
 #include "app_folders.h"
 #include "ports/helper_printer.h"
+#include "ports/printer_choice.h"
 #include "ports/qt_clipboard.h"
 #include "ports/qt_preview_window.h"
 #include "tray/menu_actions.h"
@@ -18,7 +19,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QPrinter>
 #include <QStringList>
 #include <QTimer>
 
@@ -98,7 +98,7 @@ private:
     DesktopSession& desktop_;
     KeyGrabber& grabber_;
     HotKeyBindings bindings_;
-    QPrinter printer_;
+    PrinterChoice printer_;
     MenuActions actions_;
     std::unique_ptr<TF_KelPictavoMain> F_KelPictavoMain;
     std::unique_ptr<PdfPageComposer> F_PDF;

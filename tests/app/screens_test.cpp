@@ -3,6 +3,7 @@
 
 #include "support/fake_key_grabber.h"
 
+#include "ports/printer_choice.h"
 #include "ports/qt_preview_window.h"
 #include "tray/menu_actions.h"
 #include "windows/screen_placement.h"
@@ -14,7 +15,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPrinter>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -90,7 +90,7 @@ TEST_F(TwoScreensTest, TheSettingsWindowOpensOnTheScreenUnderThePointer)
     HotKeyBindings bindings;
     test::FakeKeyGrabber grabber;
     MenuActions actions;
-    QPrinter printer;
+    PrinterChoice printer;
     TF_KelPictavoMain window(settings, bindings, grabber, home.path().toStdString() + "/",
                              home.path().toStdString() + "/", actions, printer);
 

@@ -2,6 +2,7 @@
 
 #include "support/fake_key_grabber.h"
 
+#include "ports/printer_choice.h"
 #include "tray/menu_actions.h"
 #include "windows/radio_group.h"
 #include "windows/tf_kel_pictavo_main.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -38,7 +38,6 @@ class SettingsWindowTest : public ::testing::Test {
 protected:
     SettingsWindowTest()
     {
-        printer.setOutputFormat(QPrinter::PdfFormat);
         window = std::make_unique<TF_KelPictavoMain>(settings, bindings, grabber, iniFolder(), saveFolder(), actions,
                                                      printer);
     }
@@ -73,7 +72,7 @@ protected:
     HotKeyBindings bindings;
     test::FakeKeyGrabber grabber;
     MenuActions actions;
-    QPrinter printer{QPrinter::HighResolution};
+    PrinterChoice printer;
     std::unique_ptr<TF_KelPictavoMain> window;
 };
 

@@ -1,6 +1,7 @@
 #include "ports/helper_printer.h"
 
 #include "ports/print_helper_protocol.h"
+#include "ports/printer_choice.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -51,7 +52,7 @@ std::string seconds(std::chrono::milliseconds span)
 
 } // namespace
 
-HelperPrinter::HelperPrinter(const QPrinter& choice, QString helper, std::chrono::milliseconds jobLimit)
+HelperPrinter::HelperPrinter(const PrinterChoice& choice, QString helper, std::chrono::milliseconds jobLimit)
     : choice_(choice),
       helperPath_(std::move(helper)),
       jobLimit_(jobLimit)
@@ -153,15 +154,17 @@ QList<double> HelperPrinter::call(PrintCall kind, const std::function<void(QData
 void HelperPrinter::setOrientation(PageOrientation orientation)
 {
     start();
-    const QStringList cupsOptions =
-        choice_.printEngine() != nullptr
-            ? choice_.printEngine()->property(QPrintEngine::PrintEnginePropertyKey(0xfe00)).toStringList()
-            : QStringList();
-    call(PrintCall::Choose, [&](QDataStream& out) {
-        out << (choice_.outputFormat() == QPrinter::NativeFormat ? choice_.printerName() : QString())
-            << static_cast<qint32>(choice_.copyCount()) << static_cast<qint32>(choice_.duplex())
-            << static_cast<qint32>(choice_.colorMode()) << cupsOptions;
-    });
+    if (const QPrinter* chosen = choice_.chosen()) {
+        const QStringList cupsOptions =
+            chosen->printEngine() != nullptr
+                ? chosen->printEngine()->property(QPrintEngine::PrintEnginePropertyKey(0xfe00)).toStringList()
+                : QStringList();
+        call(PrintCall::Choose, [&](QDataStream& out) {
+            out << (chosen->outputFormat() == QPrinter::NativeFormat ? chosen->printerName() : QString())
+                << static_cast<qint32>(chosen->copyCount()) << static_cast<qint32>(chosen->duplex())
+                << static_cast<qint32>(chosen->colorMode()) << cupsOptions;
+        });
+    }
     call(PrintCall::Orientation,
          [&](QDataStream& out) { out << static_cast<qint32>(orientation == PageOrientation::Portrait ? 0 : 1); });
 }

@@ -15,19 +15,19 @@
 #include <memory>
 
 class QDataStream;
-class QPrinter;
 class QProcess;
 
 namespace kel::app {
 
 enum class PrintCall : quint8;
+class PrinterChoice;
 
 class HelperPrinter final : public Printer {
 public:
-    // `choice` is the program-wide printer that the printer set-up dialog changes: its name and
-    // options go to the helper for each job. `helper` is the helper's path; every job (from
-    // setOrientation to endDoc or abort) must end within `jobLimit`.
-    HelperPrinter(const QPrinter& choice, QString helper, std::chrono::milliseconds jobLimit);
+    // `choice` is the printer that the printer set-up dialog chose: its name and options go to the
+    // helper for each job (none: the printing system's default at the time). `helper` is the helper's path; every job
+    // (from setOrientation to endDoc or abort) must end within `jobLimit`.
+    HelperPrinter(const PrinterChoice& choice, QString helper, std::chrono::milliseconds jobLimit);
     ~HelperPrinter() override;
     HelperPrinter(const HelperPrinter&) = delete;
     HelperPrinter& operator=(const HelperPrinter&) = delete;
@@ -54,7 +54,7 @@ private:
     void start();
     void stop() noexcept;
 
-    const QPrinter& choice_;
+    const PrinterChoice& choice_;
     QString helperPath_;
     std::chrono::milliseconds jobLimit_;
     QDeadlineTimer deadline_;

@@ -13,7 +13,7 @@
 namespace kel::app {
 
 enum class PrintCall : quint8 {
-    Choose = 1,  // QString printer name (empty: the current default), qint32 copies, qint32 duplex,
+    Choose = 1,  // (only after the set-up dialog chose) QString printer name, qint32 copies, qint32 duplex,
                  // qint32 colour mode, QStringList CUPS options: the printer set-up dialog's choice
     Orientation, // qint32 0 portrait, 1 landscape
     PaperA4,     //

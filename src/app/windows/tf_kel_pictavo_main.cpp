@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include "ports/printer_choice.h"
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
@@ -82,7 +84,7 @@ T* named(T* widget, const char* name)
 
 TF_KelPictavoMain::TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& bindings, KeyGrabber& grabber,
                                      std::string IniFolder, std::string SaveFolder, const MenuActions& actions,
-                                     QPrinter& printer, QWidget* parent)
+                                     PrinterChoice& printer, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       settings_(settings),
       bindings_(bindings),
@@ -220,7 +222,7 @@ void TF_KelPictavoMain::B_CancelClick()
 void TF_KelPictavoMain::B_SetupPrinterClick()
 {
     // The choice stays with the program's printer for this run; nothing is printed here.
-    QPrintDialog dialog(&printer_, this);
+    QPrintDialog dialog(&printer_.printer(), this);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.exec();

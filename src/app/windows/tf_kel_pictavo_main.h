@@ -10,7 +10,6 @@
 class QCheckBox;
 class QFrame;
 class QLabel;
-class QPrinter;
 class QPushButton;
 class QStatusBar;
 
@@ -24,6 +23,7 @@ class KeyGrabber;
 namespace kel::app {
 
 class MenuActions;
+class PrinterChoice;
 class RadioGroup;
 
 class TF_KelPictavoMain final : public QWidget {
@@ -36,7 +36,8 @@ public:
     // B_OpenFolder and B_Preview run the shared menu commands; B_SetupPrinter changes `printer`
     // for the run.
     TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& bindings, KeyGrabber& grabber, std::string IniFolder,
-                      std::string SaveFolder, const MenuActions& actions, QPrinter& printer, QWidget* parent = nullptr);
+                      std::string SaveFolder, const MenuActions& actions, PrinterChoice& printer,
+                      QWidget* parent = nullptr);
 
     // Settings to controls.
     void unsetfunckeys();
@@ -98,7 +99,7 @@ private:
     KeyGrabber& grabber_;
     std::string IniFolder_;
     std::string SaveFolder_;
-    QPrinter& printer_;
+    PrinterChoice& printer_;
     // Every row of the settings table with its control, in table order.
     std::vector<std::pair<const SettingDecl*, QWidget*>> settingControls_;
     bool ExitRequested_ = false;
