@@ -9,7 +9,17 @@ kel_in_harness -T -C -- "$@"
 . "$KEL_DESKTOP_DIR/app_lib.sh"
 R=$HARNESS_RUN
 
-start_bg session-bus dbus-daemon --session --nofork --address="unix:path=$R/bus"
+# A bus that starts no service by itself, so that the notification server comes when the test says.
+cat >"$R/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$R/bus</listen>
+  <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+CONF
+start_bg session-bus dbus-daemon --config-file="$R/bus.conf" --nofork
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$R/bus
 wait_for 10 test -S "$R/bus" || { echo "the session bus did not start"; exit 1; }
 start_bg monitor dbus-monitor "interface='org.freedesktop.Notifications'"
@@ -35,12 +45,6 @@ opened() { [ -s "$R/opened" ] && sed 's|^file://||; s|%20| |g; s|/$||' "$R/opene
 printf '#!/bin/sh\ntee -a "%s" | grep -F -m1 "$(cat "%s")"\n' "$R/menu.log" "$R/pick" >"$R/dmenu"
 chmod +x "$R/dmenu"
 printf '[global]\ndmenu = %s\nshow_indicators = no\n' "$R/dmenu" >"$R/dunstrc"
-start_bg dunst dunst -config "$R/dunstrc"
-server_runs() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-    string:org.freedesktop.Notifications | grep -q 'boolean true'
-}
-wait_for 10 server_runs || { echo "dunst did not start"; sed 's/^/  /' "$R/dunst.log"; exit 1; }
 # dbus-monitor's log holds the icons' bytes too: read it as text.
 notify_count() { grep -ac 'member=Notify' "$R/monitor.log"; }
 notified() { grep -a -A12 'member=Notify' "$R/monitor.log" | grep -acF "$1"; }
@@ -49,10 +53,16 @@ start_bg holder "$KEL_KEY_GRAB_TOOL" hold ff61 0
 wait_line "$R/holder.log" '^holding' || { echo "the test's client could not hold Print"; exit 1; }
 write_ini printfile=1 filekind=0
 
-# ---- No tray: the held key's notice is a notification, told once.
+# ---- No tray: the held key's notice is a notification, told once, as soon as a server runs.
 start_kelpictavo
 check "the held key is named on stderr" wait_line "$R/kelpictavo.log" 'held by another program' 15
-check "  ... and in one desktop notification" wait_for 10 eval '[ "$(notified "held by another program")" = 1 ]'
+start_bg dunst dunst -config "$R/dunstrc"
+server_runs() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+    string:org.freedesktop.Notifications | grep -q 'boolean true'
+}
+wait_for 10 server_runs || { echo "dunst did not start"; sed 's/^/  /' "$R/dunst.log"; exit 1; }
+check "  ... and in one desktop notification once the server has started" wait_for 10 eval '[ "$(notified "held by another program")" = 1 ]'
 stop_kelpictavo
 start_kelpictavo
 wait_line "$R/kelpictavo.log" 'held by another program' 15

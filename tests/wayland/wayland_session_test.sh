@@ -79,9 +79,11 @@ check "  ... and its tray icon is registered with the tray once that starts" wai
 
 # ---- A desktop binding runs the command line; the running copy captures.
 swaymsg "bindsym Print exec $KELPICTAVO --capture desktop" >/dev/null
-wait_screen_still; grab_screen "$R/screen.ppm"
+# The program's message (a desktop notification where a server runs) leaves the screen before the
+# capture: the picture is the screen as it is afterwards.
 wtype -k Print
 jpg=$(wait_capture 1 jpg 15)
+wait_screen_still; grab_screen "$R/screen.ppm"
 check "Print bound in sway: the JPEG is cjpeg -quality 80 of the screen" jpeg_of "$jpg" "$R/screen.ppm"
 check "  ... and the portal's picture file is gone" no_portal_file
 clipboard_is() { wl-paste -t image/png >"$R/clip.png" 2>/dev/null && same_pixels "$R/clip.png" "$1"; }

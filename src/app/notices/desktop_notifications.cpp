@@ -41,8 +41,10 @@ DesktopNotifications::~DesktopNotifications() = default;
 
 bool DesktopNotifications::serverRuns()
 {
+    // A server that the bus starts on the first notification counts as running.
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface()->isServiceRegistered(kService);
+    return bus.isConnected() && (bus.interface()->isServiceRegistered(kService) ||
+                                 bus.interface()->activatableServiceNames().value().contains(kService));
 }
 
 quint64 DesktopNotifications::send(Notification notification)

@@ -38,7 +38,7 @@ public:
     DesktopNotifications(const DesktopNotifications&) = delete;
     DesktopNotifications& operator=(const DesktopNotifications&) = delete;
 
-    // A notification server owns its name on the session bus now.
+    // A notification server owns its name on the session bus, or the bus starts one on demand.
     static bool serverRuns();
 
     // Sends the notification and gives a handle for close(); 0 when there is no session bus.
