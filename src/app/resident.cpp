@@ -148,9 +148,9 @@ Reply Resident::capture(int id)
     });
     if (settling_)
         return {ReplyKind::Busy, "another capture is running"};
-    // The program's own message must not be in the picture: take it away and let the screen
-    // under it be painted again first.
-    if (!request_.busy() && tray_->withdrawMessage()) {
+    // The program's own messages must not be in the picture: take them away (the notice and the
+    // word about the last saved file) and let the screen under them be painted again first.
+    if (!request_.busy() && (tray_->withdrawMessage() | notifications_->closeAll())) {
         settling_ = true;
         QEventLoop settle;
         QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);

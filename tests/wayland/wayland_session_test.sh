@@ -64,7 +64,9 @@ no_program_window() { test -z "$(program_windows)"; }
 # A busy background, so that the comparisons mean something.
 make_scene 1920 1080 "$R/scene.png"
 swaymsg "output HEADLESS-1 bg $R/scene.png stretch" >/dev/null
-write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0
+# No word after each saved file: a notification server may be started by the bus, and its
+# notifications would stand in the screen the captures are compared with.
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0 savenotice=0
 
 # ---- The resident: no key can be taken here, so it names the command line to bind. It starts
 # before the desktop's tray, as it may when both start with the session.
@@ -141,18 +143,18 @@ check "a new copy starts" wait_line "$R/kelpictavo.log" "$ANNOUNCED" 15
 stop_kelpictavo
 
 # ---- With no copy running, the command captures alone: BMP plain and inverted, PDF.
-write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=1
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=1 savenotice=0
 wait_screen_still; grab_screen "$R/screen3.ppm"
 cli --capture desktop
 bmp=$(wait_capture 1 bmp)
 check "the BMP equals the screen pixel for pixel ($RC)" same_pixels "$bmp" "$R/screen3.ppm"
-write_ini sall=0 sw=0 sreverse=1 sclip=0 shalf=0 printfile=1 filekind=1
+write_ini sall=0 sw=0 sreverse=1 sclip=0 shalf=0 printfile=1 filekind=1 savenotice=0
 "$IM_CONVERT" "$R/screen3.ppm" -negate "$R/negated.ppm"
 wait_screen_still
 cli --capture desktop
 bmp=$(wait_capture 2 bmp)
 check "  ... and inverted, each channel 255 - value ($RC)" same_pixels "$bmp" "$R/negated.ppm"
-write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=2
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=2 savenotice=0
 wait_screen_still; grab_screen "$R/screen4.ppm"
 cli --capture desktop
 pdf=$(wait_capture 1 pdf)
@@ -163,7 +165,7 @@ check "  ... and holds the JPEG of the screen" jpeg_of "$R/images/img-000.jpg" "
 
 # ---- Qt on xcb in a Wayland session (QT_QPA_PLATFORM=xcb, or Qt without its wayland plugin) talks
 # to Xwayland, whose root window reads black: the program captures through the portal all the same.
-write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0 savenotice=0
 export QT_QPA_PLATFORM=xcb
 start_kelpictavo
 check "on Xwayland the program says that the desktop must bind the command line" \
@@ -178,7 +180,7 @@ stop_kelpictavo
 unset QT_QPA_PLATFORM
 
 # ---- A portal that refuses, then one that never answers: the capture fails, the next works.
-write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0 savenotice=0
 start_kelpictavo
 wait_line "$R/kelpictavo.log" "$ANNOUNCED" 15
 for mode in refuse silent; do

@@ -103,11 +103,12 @@ void DesktopNotifications::close(quint64 handle)
     sent_.erase(it);
 }
 
-void DesktopNotifications::closeAll()
+bool DesktopNotifications::closeAll()
 {
     const QList<quint64> handles = sent_.keys();
     for (const quint64 handle : handles)
         close(handle);
+    return !handles.isEmpty();
 }
 
 void DesktopNotifications::waitForAnswers(int limitMs)

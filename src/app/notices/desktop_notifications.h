@@ -45,8 +45,8 @@ public:
     quint64 send(Notification notification);
     // Takes the notification away (once the server has said its number, if it has not yet).
     void close(quint64 handle);
-    // Takes away every notification of ours that is still shown.
-    void closeAll();
+    // Takes away every notification of ours that is still shown; true when there was one.
+    bool closeAll();
     // Runs the event loop until the server has answered every notification sent, at most
     // `limitMs`: for a program about to end.
     void waitForAnswers(int limitMs);
