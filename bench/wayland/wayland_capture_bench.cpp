@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     NoPreview preview;
     NoPrinter printer;
     kel::SystemClock clock;
-    kel::wayland::WaylandScreenSource screen(QDBusConnection::sessionBus(), {}, std::chrono::seconds(10));
+    kel::wayland::WaylandScreenSource screen(QDBusConnection::sessionBus(), {},
+                                             {std::chrono::seconds(10), std::chrono::minutes(4)});
     kel::PdfPageComposer pdf;
     kel::CaptureRequest request(screen, clipboard, preview, printer, clock, pdf, settings, folder.string() + "/");
 

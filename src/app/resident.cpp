@@ -77,6 +77,8 @@ Resident::Resident(DesktopSession& desktop)
         if (message == hotKeyMessage_)
             ToldNotice().remember(message);
     });
+    // A desktop that binds keys through its own service answers later, and may change them.
+    desktop_.setHotKeyStatesChanged([this] { showHotKeyState(true); });
 
     t_init.setObjectName(QStringLiteral("t_init"));
     t_init.setSingleShot(true);
@@ -87,6 +89,7 @@ Resident::Resident(DesktopSession& desktop)
 
 Resident::~Resident()
 {
+    desktop_.setHotKeyStatesChanged({});
     unsetRegister(grabber_);
     tray_->remove();
 }
@@ -230,7 +233,9 @@ Reply Resident::captureOnce(int id)
 void Resident::showHotKeyState(bool announce)
 {
     const HotKeyNotice notice =
-        hotKeyNotice(bindings_, desktop_.hotKeyState(DesktopHotKeyId), desktop_.hotKeyState(WindowHotKeyId));
+        hotKeyNotice(bindings_, desktop_.hotKeyState(DesktopHotKeyId), desktop_.hotKeyState(WindowHotKeyId),
+                     {QString::fromStdString(desktop_.hotKeyAdvice(DesktopHotKeyId)),
+                      QString::fromStdString(desktop_.hotKeyAdvice(WindowHotKeyId))});
     tray_->setToolTip(notice.toolTip);
     hotKeyMessage_ = notice.message;
     F_KelPictavoMain->showNotice(notice.message);

@@ -310,6 +310,15 @@ TEST(HotKeyNotice, NamesTheKeysAndTheWaysOut)
         for (const QString& part : c.inMessage)
             EXPECT_TRUE(notice.message.contains(part)) << notice.message.toStdString();
     }
+
+    // Where the desktop tells who holds a key or that it cannot work, that is what the message says.
+    const HotKeyNotice told = hotKeyNotice(bindings, HotKeyState::HeldByAnother, HotKeyState::Undeliverable,
+                                           {QStringLiteral("Print is held by Spectacle."),
+                                            QStringLiteral("Alt+Ctrl+Tab cannot work here; Meta+Print does.")});
+    EXPECT_EQ(told.toolTip, QStringLiteral("Kel Pictavo\nPrintScreen is held by another program\n"
+                                           "Alt + Ctrl + Tab cannot work on this desktop"));
+    EXPECT_EQ(told.message,
+              QStringLiteral("Print is held by Spectacle. Alt+Ctrl+Tab cannot work here; Meta+Print does."));
 }
 
 } // namespace

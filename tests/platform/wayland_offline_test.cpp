@@ -1,9 +1,19 @@
 // The Wayland layer's parts that need no compositor: reading sway's tree, the framing of its IPC
-// socket, and the portal's trigger names for the hot-key table.
+// socket, the portal's trigger names and KDE's key codes for the hot-key table, which of the
+// portal's files are removed, and a window's picture without its shadow.
 
 #include "hotkeys/hotkey_binding.h"
+#include "wayland/kde_global_accel.h"
+#include "wayland/portal_screenshot.h"
 #include "wayland/portal_shortcuts.h"
 #include "wayland/sway_ipc.h"
+#include "wayland/window_picture.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +208,87 @@ TEST(PortalTrigger, NamesOfTheHotKeyTable)
     };
     for (const Case& c : cases)
         EXPECT_EQ(kel::wayland::portalTrigger(c.binding), QString::fromLatin1(c.trigger)) << c.trigger;
+}
+
+TEST(KdeKeyCode, CodesOfTheHotKeyTable)
+{
+    using kel::HotKeyBinding;
+    EXPECT_EQ(kel::wayland::qtKeyCode({0, 0x2C}), 16777225);                        // Print
+    EXPECT_EQ(kel::wayland::qtKeyCode({kel::ModAlt, 0x2C}), 150994953);             // Alt+Print
+    EXPECT_EQ(kel::wayland::qtKeyCode({kel::ModControl, 0x31}), 0x04000000 | 0x31); // Ctrl+1
+    EXPECT_EQ(kel::wayland::qtKeyCode({kel::ModAlt | kel::ModControl, 0x09}), 0x0C000000 | 0x01000001);
+    EXPECT_EQ(kel::wayland::qtKeyCode({kel::ModControl, 0x08}), 0x04000000 | 0x01000003); // Ctrl+BackSpace
+    EXPECT_EQ(kel::wayland::qtKeyCode({0, 0x41}), 0);
+}
+
+// Only a regular file of this user, with no other name, written since the request goes.
+TEST(PortalFile, RemovedOnlyWhenWrittenForTheRequest)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&folder](const char* name) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("png");
+        return path;
+    };
+    const auto now = std::chrono::system_clock::now();
+    const QString fresh = write("Screenshot-1.png");
+    EXPECT_TRUE(kel::wayland::removePortalFile(fresh, now));
+    EXPECT_FALSE(QFile::exists(fresh));
+
+    const QString older = write("Screenshot-2.png"); // written long before the request
+    EXPECT_FALSE(kel::wayland::removePortalFile(older, now + std::chrono::minutes(1)));
+    EXPECT_TRUE(QFile::exists(older));
+
+    const QString linked = folder.filePath(QStringLiteral("Screenshot-3.png"));
+    ASSERT_TRUE(QFile::link(older, linked)); // a symbolic link: not removed, nor what it names
+    EXPECT_FALSE(kel::wayland::removePortalFile(linked, now));
+    EXPECT_TRUE(QFile::exists(older));
+
+    const QString twoNames = write("Screenshot-4.png");
+    const QString otherName = folder.filePath(QStringLiteral("kept.png"));
+    ASSERT_EQ(::link(QFile::encodeName(twoNames).constData(), QFile::encodeName(otherName).constData()), 0);
+    EXPECT_FALSE(kel::wayland::removePortalFile(twoNames, now));
+    EXPECT_TRUE(QFile::exists(twoNames));
+
+    EXPECT_FALSE(kel::wayland::removePortalFile(folder.path(), now)); // a folder
+    EXPECT_FALSE(kel::wayland::removePortalFile(folder.filePath(QStringLiteral("missing.png")), now));
+}
+
+// A window as the portals return it: opaque, within a shadow that fades out to transparent.
+TEST(WindowPicture, ShadowCroppedAndTranslucencyLaidOnWhite)
+{
+    QImage shot(60, 40, QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    for (int ring = 1; ring <= 8; ++ring) { // the shadow: black, alpha rising towards the window
+        QPainter painter(&shot);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(10 - ring, 6 - ring, 40 + 2 * ring, 28 + 2 * ring), QColor(0, 0, 0, 100 - ring * 10));
+    }
+    {
+        QPainter painter(&shot);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(10, 6, 40, 28), QColor(30, 120, 200));
+    }
+    shot.setPixel(10, 6, qRgba(30, 120, 200, 128)); // a rounded corner's pixel
+    const QImage window = kel::wayland::windowWithoutShadow(shot);
+    ASSERT_EQ(window.size(), QSize(40, 28));
+    EXPECT_EQ(window.format(), QImage::Format_RGB32);
+    EXPECT_EQ(window.pixel(20, 20), qRgb(30, 120, 200));
+    EXPECT_EQ(window.pixel(39, 27), qRgb(30, 120, 200));
+    EXPECT_EQ(window.pixel(0, 0), qRgb(142, 187, 227)); // half of the colour, half white
+
+    QImage none(8, 8, QImage::Format_ARGB32); // nothing opaque: the whole picture, on white
+    none.fill(QColor(0, 0, 0, 0));
+    const QImage blank = kel::wayland::windowWithoutShadow(none);
+    EXPECT_EQ(blank.size(), QSize(8, 8));
+    EXPECT_EQ(blank.pixel(3, 3), qRgb(255, 255, 255));
+
+    QImage opaque(4, 4, QImage::Format_RGB32); // no alpha: as it is
+    opaque.fill(QColor(1, 2, 3));
+    EXPECT_EQ(kel::wayland::laidOnWhite(opaque), opaque);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <tuple>
+
 namespace kel::app {
 
 namespace {
@@ -37,17 +39,27 @@ QString hotKeyCaption(const HotKeyBinding& binding, bool window)
     return window ? QStringLiteral("the window key") : QStringLiteral("the desktop key");
 }
 
-HotKeyNotice hotKeyNotice(const HotKeyBindings& bindings, HotKeyState desktop, HotKeyState window)
+HotKeyNotice hotKeyNotice(const HotKeyBindings& bindings, HotKeyState desktop, HotKeyState window,
+                          const HotKeyAdvice& advice)
 {
     const Key desktopKey{hotKeyCaption(bindings.desktop, false), QStringLiteral("kelpictavo --capture desktop")};
     const Key windowKey{hotKeyCaption(bindings.window, true), QStringLiteral("kelpictavo --capture window")};
     QList<Key> held;
     QList<Key> notOffered;
-    for (const auto& [state, key] : {std::pair{desktop, desktopKey}, std::pair{window, windowKey}}) {
+    QList<Key> undeliverable;
+    QStringList told; // the desktop's own advice, for keys that then need no general one
+    for (const auto& [state, key, told1] :
+         {std::tuple{desktop, desktopKey, advice.desktop}, std::tuple{window, windowKey, advice.window}}) {
+        if (state == HotKeyState::InForce)
+            continue;
         if (state == HotKeyState::HeldByAnother)
             held << key;
         else if (state == HotKeyState::NotOffered)
             notOffered << key;
+        else
+            undeliverable << key;
+        if (!told1.isEmpty())
+            told << told1;
     }
 
     HotKeyNotice notice{QStringLiteral("Kel Pictavo"), {}};
@@ -68,6 +80,11 @@ HotKeyNotice hotKeyNotice(const HotKeyBindings& bindings, HotKeyState desktop, H
                                     "desktop's keyboard settings.")
                          .arg(commandBindings(notOffered));
     }
+    if (!undeliverable.isEmpty())
+        lines << QStringLiteral("%1 cannot work on this desktop").arg(joined(undeliverable));
+    // The desktop knows better than the general advice where it tells anything.
+    if (!told.isEmpty())
+        sentences = told;
     if (!lines.isEmpty()) {
         notice.toolTip += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
         notice.message = sentences.join(QLatin1Char(' '));

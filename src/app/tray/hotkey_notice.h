@@ -15,7 +15,15 @@ struct HotKeyNotice {
     friend bool operator==(const HotKeyNotice&, const HotKeyNotice&) = default;
 };
 
-HotKeyNotice hotKeyNotice(const HotKeyBindings& bindings, HotKeyState desktop, HotKeyState window);
+// What the desktop tells about each binding not in force (DesktopSession::hotKeyAdvice); said in
+// place of the general advice for that key.
+struct HotKeyAdvice {
+    QString desktop;
+    QString window;
+};
+
+HotKeyNotice hotKeyNotice(const HotKeyBindings& bindings, HotKeyState desktop, HotKeyState window,
+                          const HotKeyAdvice& advice = {});
 
 // The settings' caption of a binding ("Alt + PrintScreen"); the binding's role when it is no choice.
 QString hotKeyCaption(const HotKeyBinding& binding, bool window);

@@ -15,6 +15,7 @@ enum class HotKeyState {
     InForce,       // the key reaches the program
     HeldByAnother, // another program holds the key; registering again may succeed once it lets go
     NotOffered,    // this session lets no program take keys: the desktop must bind the command line
+    Undeliverable, // the desktop binds the key but never delivers it: another key must be chosen
 };
 
 class DesktopSession {
@@ -33,6 +34,16 @@ public:
     virtual std::string whyNot() const { return {}; }
     // The state of the binding registered under `id` (an id never registered: NotOffered).
     virtual HotKeyState hotKeyState(int id) const noexcept = 0;
+    // What the desktop tells about a binding not in force (who holds the key, a key that works
+    // there), in a sentence or two; empty where it tells nothing.
+    virtual std::string hotKeyAdvice(int id) const
+    {
+        (void)id;
+        return {};
+    }
+    // Runs `changed` whenever the states above change later than at registration (a desktop that
+    // answers or changes its bindings afterwards).
+    virtual void setHotKeyStatesChanged(std::function<void()> changed) { (void)changed; }
 };
 
 } // namespace kel

@@ -1,15 +1,15 @@
 #include "wayland/portal_screenshot.h"
 
+#include "wayland/portal_back_end.h"
 #include "wayland/portal_request.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QUrl>
 
 #include <stdexcept>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kel::wayland {
@@ -18,52 +18,84 @@ namespace {
 
 const QString ScreenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
 
-// A file the portal wrote for us into the temporary folder (the wlr back end always writes
-// /tmp/out.png, readable by all). Files elsewhere (the user's pictures, the document portal's
-// mount) are the desktop's to keep.
-bool isOurTemporaryFile(const QFileInfo& file)
+// File times come from the kernel's coarse clock, a few milliseconds behind the one read here.
+constexpr std::chrono::seconds FileClockSlack{1};
+
+[[noreturn]] void refused(PortalBackEnd backEnd, ScreenshotKind kind, uint response, const QDBusConnection& bus)
 {
-    const QString folder = file.canonicalPath();
-    return file.isFile() && file.ownerId() == ::getuid() &&
-           (folder == QDir(QDir::tempPath()).canonicalPath() || folder == QStringLiteral("/tmp"));
+    if (backEnd == PortalBackEnd::Gnome && kind == ScreenshotKind::WholeScreen &&
+        gnomeScreenshotPermission(bus) == ScreenshotPermission::Denied)
+        throw std::runtime_error(
+            QStringLiteral("the desktop refused the screenshot: it keeps the answer \"Deny\" to \"Allow Applications "
+                           "to Take Screenshots?\". To allow screenshots again, run: %1")
+                .arg(allowGnomeScreenshotsCommand())
+                .toStdString());
+    if (response == 1 && kind == ScreenshotKind::Chosen)
+        throw std::runtime_error("the screenshot was cancelled");
+    if (response == 1)
+        // Nobody was asked, so nobody cancelled: the desktop could not take or write the picture.
+        throw std::runtime_error("the desktop failed to take the screenshot (its portal gave up on the request)");
+    throw std::runtime_error("the desktop portal refused the screenshot");
 }
 
 } // namespace
 
-QImage readPortalPicture(const QString& path)
+bool removePortalFile(const QString& path, std::chrono::system_clock::time_point askedAt)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::getuid() ||
+        status.st_nlink != 1)
+        return false;
+    const auto written =
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    if (written < askedAt - FileClockSlack)
+        return false;
+    return ::unlink(name.constData()) == 0;
+}
+
+QImage readPortalPicture(const QString& path, std::chrono::system_clock::time_point askedAt)
 {
     QImageReader reader(path);
     reader.setAutoTransform(false);
     QImage picture = reader.read();
-    if (isOurTemporaryFile(QFileInfo(path)))
-        QFile::remove(path);
+    // Read or not, a screenshot must not lie about for others to read, nor pile up.
+    removePortalFile(path, askedAt);
     if (picture.isNull())
         throw std::runtime_error(QStringLiteral("the desktop portal's picture %1 cannot be read: %2")
                                      .arg(path, reader.errorString())
                                      .toStdString());
     if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
-        picture.convertTo(QImage::Format_RGB32);
+        picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     return picture;
 }
 
-QString takePortalScreenshot(const QDBusConnection& bus, ScreenshotKind kind, std::chrono::milliseconds limit)
+PortalPicture takePortalScreenshot(const QDBusConnection& bus, ScreenshotKind kind, PortalWaits waits)
 {
+    const PortalBackEnd backEnd = portalBackEnd(bus);
+    if (backEnd == PortalBackEnd::Kde)
+        makeKdePicturesFolder();
     const bool interactive = kind == ScreenshotKind::Chosen;
-    const PortalAnswer answer = callPortal(bus,
-                                           {ScreenshotInterface,
-                                            QStringLiteral("Screenshot"),
-                                            {QString()},
-                                            {{QStringLiteral("interactive"), interactive}}},
-                                           limit);
-    if (answer.response == 1)
-        throw std::runtime_error("the screenshot was cancelled");
-    if (answer.response != 0)
-        throw std::runtime_error("the desktop portal refused the screenshot");
-    const QUrl uri(answer.results.value(QStringLiteral("uri")).toString());
-    if (!uri.isLocalFile())
-        throw std::runtime_error("the desktop portal gave no picture file");
-
-    return uri.toLocalFile();
+    const bool personAnswers = interactive || (backEnd == PortalBackEnd::Gnome &&
+                                               gnomeScreenshotPermission(bus) != ScreenshotPermission::Allowed);
+    const PortalCall call{
+        ScreenshotInterface, QStringLiteral("Screenshot"), {QString()}, {{QStringLiteral("interactive"), interactive}}};
+    // A loaded desktop now and then gives up on a request nobody saw (KDE's cannot write its
+    // file): asked once more.
+    for (int attempt = 0;; ++attempt) {
+        const auto askedAt = std::chrono::system_clock::now();
+        const PortalAnswer answer = callPortal(bus, call, personAnswers ? waits.person : waits.machine);
+        const auto answered = std::chrono::steady_clock::now();
+        if (answer.response == 1 && !interactive && attempt == 0)
+            continue;
+        if (answer.response != 0)
+            refused(backEnd, kind, answer.response, bus);
+        const QUrl uri(answer.results.value(QStringLiteral("uri")).toString());
+        if (!uri.isLocalFile())
+            throw std::runtime_error("the desktop portal gave no picture file");
+        return {readPortalPicture(uri.toLocalFile(), askedAt), answered};
+    }
 }
 
 bool portalOffersScreenshot(const QDBusConnection& bus, std::chrono::milliseconds limit)

@@ -3,6 +3,7 @@
 
 #include <QDBusConnection>
 #include <QImage>
+#include <QString>
 
 #include <chrono>
 
@@ -13,15 +14,32 @@ enum class ScreenshotKind {
     Chosen,      // the desktop's own dialog lets the user choose (a window, an area)
 };
 
-// Asks the portal for a screenshot; the path of the picture file it wrote. Throws
-// std::runtime_error when the portal is missing, refuses, is cancelled, or takes longer than
-// `limit`.
-QString takePortalScreenshot(const QDBusConnection& bus, ScreenshotKind kind, std::chrono::milliseconds limit);
+struct PortalWaits {
+    std::chrono::milliseconds machine; // the portal alone answers
+    std::chrono::milliseconds person;  // a person answers first: a question, a window picker
+};
+
+// The picture of one Screenshot request, read and with the portal's file removed.
+struct PortalPicture {
+    QImage image;                                   // Format_RGB32 or Format_ARGB32
+    std::chrono::steady_clock::time_point answered; // when the portal's answer came
+};
+
+// Asks the portal for a screenshot and reads the picture. Where the desktop asks the person first
+// (GNOME's "Allow Applications to Take Screenshots?", the window picker) it waits `waits.person`.
+// Throws std::runtime_error when the portal is missing, refuses (saying how to allow it again
+// where the desktop keeps the refusal), fails, or does not answer in time.
+PortalPicture takePortalScreenshot(const QDBusConnection& bus, ScreenshotKind kind, PortalWaits waits);
 
 // Reads the portal's picture file at once, in QImage::Format_RGB32 or Format_ARGB32 (blue, green,
-// red, X bytes in memory), and removes the file where it is ours in the temporary folder: a
-// screenshot must not lie about for others to read. Throws std::runtime_error when it cannot be read.
-QImage readPortalPicture(const QString& path);
+// red, X bytes in memory), and removes it (see removePortalFile). Throws std::runtime_error when
+// it cannot be read.
+QImage readPortalPicture(const QString& path, std::chrono::system_clock::time_point askedAt);
+
+// Removes the file a portal wrote for a request made at `askedAt`, wherever the desktop put it
+// (/tmp/out.png, ~/Screenshot-N.png, ~/Pictures/Screenshot_*.png): only a regular file of this
+// user, with no other name, written since the request. Anything else is left alone.
+bool removePortalFile(const QString& path, std::chrono::system_clock::time_point askedAt);
 
 // True when the portal offers the Screenshot interface (asks the bus; may start the portal).
 bool portalOffersScreenshot(const QDBusConnection& bus, std::chrono::milliseconds limit);

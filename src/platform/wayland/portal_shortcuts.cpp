@@ -1,13 +1,15 @@
 #include "wayland/portal_shortcuts.h"
 
+#include "wayland/kde_global_accel.h"
 #include "wayland/portal_request.h"
 
 #include <QDBusArgument>
-#include <QDBusMessage>
+#include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QList>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <utility>
@@ -17,6 +19,8 @@ namespace kel::wayland {
 namespace {
 
 const QString ShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+// The same at every start: KDE names its record of the shortcuts after it.
+const QString SessionToken = QStringLiteral("kelpictavo");
 
 struct PortalShortcut {
     QString id;
@@ -53,6 +57,28 @@ int idOfShortcut(const QString& shortcutId)
     return 0;
 }
 
+QString descriptionOf(int id)
+{
+    return id == DesktopHotKeyId ? QStringLiteral("Capture the desktop") : QStringLiteral("Capture the active window");
+}
+
+QString sessionPathOf(const QVariant& handle)
+{
+    return handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
+}
+
+// Our shortcuts in a portal's list, by binding id, with the trigger the desktop describes.
+std::map<int, QString> triggersIn(const QVariant& list)
+{
+    std::map<int, QString> triggers;
+    const auto shortcuts = qdbus_cast<QList<PortalShortcut>>(list.value<QDBusArgument>());
+    for (const PortalShortcut& shortcut : shortcuts) {
+        if (const int id = idOfShortcut(shortcut.id); id != 0)
+            triggers[id] = shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+    }
+    return triggers;
+}
+
 } // namespace
 } // namespace kel::wayland
 
@@ -81,16 +107,17 @@ QString portalTrigger(const HotKeyBinding& binding)
     return trigger + key;
 }
 
-PortalShortcuts::PortalShortcuts(QDBusConnection bus, std::function<void(int)> onActivated,
-                                 std::chrono::milliseconds limit)
+PortalShortcuts::PortalShortcuts(QDBusConnection bus, std::function<void(int)> onActivated, Waits waits)
     : bus_(std::move(bus)),
       onActivated_(std::move(onActivated)),
-      limit_(limit)
+      waits_(waits)
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
-    bus_.connect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Activated"), this,
-                 SLOT(onActivatedSignal(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    bus_.connect(QString(), PortalPath, ShortcutsInterface, QStringLiteral("Activated"), this,
+                 SLOT(onActivatedSignal(QDBusMessage)));
+    bus_.connect(QString(), PortalPath, ShortcutsInterface, QStringLiteral("ShortcutsChanged"), this,
+                 SLOT(onShortcutsChanged(QDBusMessage)));
 }
 
 PortalShortcuts::~PortalShortcuts() { closeSession(); }
@@ -112,9 +139,20 @@ void PortalShortcuts::unregisterHotKey(int id)
         scheduleBind();
 }
 
-bool PortalShortcuts::inForce(int id) const noexcept
+HotKeyState PortalShortcuts::state(int id) const noexcept
 {
-    return wanted_.contains(id) && (bindPending_ || bound_.contains(id));
+    if (!wanted_.contains(id))
+        return HotKeyState::NotOffered;
+    if (bindPending_)
+        return HotKeyState::InForce;
+    const auto outcome = outcomes_.find(id);
+    return outcome == outcomes_.end() ? HotKeyState::NotOffered : outcome->second.state;
+}
+
+QString PortalShortcuts::advice(int id) const
+{
+    const auto outcome = outcomes_.find(id);
+    return outcome == outcomes_.end() || bindPending_ ? QString() : outcome->second.advice;
 }
 
 void PortalShortcuts::scheduleBind()
@@ -131,10 +169,12 @@ void PortalShortcuts::closeSession()
 {
     if (session_.isEmpty())
         return;
-    bus_.send(QDBusMessage::createMethodCall(PortalService, session_, QStringLiteral("org.freedesktop.portal.Session"),
-                                             QStringLiteral("Close")));
+    // Waited for: the next session takes the same path.
+    bus_.call(QDBusMessage::createMethodCall(PortalService, session_, QStringLiteral("org.freedesktop.portal.Session"),
+                                             QStringLiteral("Close")),
+              QDBus::Block, static_cast<int>(waits_.machine.count()));
     session_.clear();
-    bound_.clear();
+    outcomes_.clear();
 }
 
 void PortalShortcuts::bind()
@@ -144,52 +184,98 @@ void PortalShortcuts::bind()
     if (wanted_.empty())
         return;
     try {
-        const PortalAnswer created = callPortal(bus_,
-                                                {ShortcutsInterface,
-                                                 QStringLiteral("CreateSession"),
-                                                 {},
-                                                 {{QStringLiteral("session_handle_token"), newHandleToken()}}},
-                                                limit_);
-        const QVariant handle = created.results.value(QStringLiteral("session_handle"));
-        session_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
-        if (created.response != 0 || session_.isEmpty())
-            throw std::runtime_error("the desktop portal gave no shortcut session");
-
         QList<PortalShortcut> shortcuts;
         for (const auto& [id, binding] : wanted_) {
-            QVariantMap properties{{QStringLiteral("description"), id == DesktopHotKeyId
-                                                                       ? QStringLiteral("Capture the desktop")
-                                                                       : QStringLiteral("Capture the active window")}};
+            QVariantMap properties{{QStringLiteral("description"), descriptionOf(id)}};
             if (const QString trigger = portalTrigger(binding); !trigger.isEmpty())
                 properties.insert(QStringLiteral("preferred_trigger"), trigger);
             shortcuts.append({shortcutIdOf(id), properties});
         }
-        // The desktop may show its own dialog here: the user has a while to answer.
-        const PortalAnswer bound =
-            callPortal(bus_,
-                       {ShortcutsInterface,
-                        QStringLiteral("BindShortcuts"),
-                        {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts), QString()},
-                        {}},
-                       limit_ * 6);
-        if (bound.response != 0)
-            return;
-        const auto granted =
-            qdbus_cast<QList<PortalShortcut>>(bound.results.value(QStringLiteral("shortcuts")).value<QDBusArgument>());
-        for (const PortalShortcut& shortcut : granted) {
-            if (const int id = idOfShortcut(shortcut.id); id != 0)
-                bound_.insert(id);
+        // KDE Plasma 5.27 takes the list from here only; others ignore it.
+        const PortalAnswer created = callPortal(bus_,
+                                                {ShortcutsInterface,
+                                                 QStringLiteral("CreateSession"),
+                                                 {},
+                                                 {{QStringLiteral("session_handle_token"), SessionToken},
+                                                  {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}}},
+                                                waits_.machine);
+        session_ = sessionPathOf(created.results.value(QStringLiteral("session_handle")));
+        if (created.response != 0 || session_.isEmpty())
+            throw std::runtime_error("the desktop portal gave no shortcut session");
+        const QVariant session = QVariant::fromValue(QDBusObjectPath(session_));
+
+        const PortalAnswer listed =
+            callPortal(bus_, {ShortcutsInterface, QStringLiteral("ListShortcuts"), {session}, {}}, waits_.machine);
+        std::map<int, QString> triggers = listed.response == 0
+                                              ? triggersIn(listed.results.value(QStringLiteral("shortcuts")))
+                                              : std::map<int, QString>{};
+        const bool missing = std::any_of(wanted_.begin(), wanted_.end(),
+                                         [&](const auto& wanted) { return !triggers.contains(wanted.first); });
+        if (missing) {
+            // The desktop may show its own dialog here: the person has a while to answer.
+            const PortalAnswer bound = callPortal(bus_,
+                                                  {ShortcutsInterface,
+                                                   QStringLiteral("BindShortcuts"),
+                                                   {session, QVariant::fromValue(shortcuts), QString()},
+                                                   {}},
+                                                  waits_.person);
+            if (bound.response == 0)
+                triggers = triggersIn(bound.results.value(QStringLiteral("shortcuts")));
         }
+        settle(triggers);
     } catch (const std::exception& failure) {
         std::cerr << "kelpictavo: global shortcuts: " << failure.what() << '\n';
+        settle({});
     }
 }
 
-void PortalShortcuts::onActivatedSignal(const QDBusObjectPath& session, const QString& shortcutId, qulonglong,
-                                        const QVariantMap&)
+void PortalShortcuts::settle(const std::map<int, QString>& triggers)
 {
-    const int id = idOfShortcut(shortcutId);
-    if (session.path() != session_ || id == 0 || !bound_.contains(id))
+    std::map<int, Outcome> outcomes;
+    for (const auto& [id, binding] : wanted_) {
+        Outcome outcome;
+        if (!triggers.contains(id))
+            outcome.state = HotKeyState::NotOffered;
+        // The portal describes the trigger asked for even where another program holds the key:
+        // KDE's own record tells which keys are active.
+        if (const auto kde = checkKdeShortcut(bus_, {SessionToken, shortcutIdOf(id), descriptionOf(id)}, binding))
+            outcome = {kde->state, kde->advice};
+        outcomes[id] = outcome;
+    }
+    const bool changed =
+        outcomes.size() != outcomes_.size() ||
+        !std::equal(outcomes.begin(), outcomes.end(), outcomes_.begin(), [](const auto& a, const auto& b) {
+            return a.first == b.first && a.second.state == b.second.state && a.second.advice == b.second.advice;
+        });
+    outcomes_ = std::move(outcomes);
+    if (changed && onStatesChanged_)
+        onStatesChanged_();
+}
+
+bool PortalShortcuts::fromPortal() const
+{
+    const QDBusConnectionInterface* names = bus_.interface();
+    return calledFromDBus() && names != nullptr && message().service() == names->serviceOwner(PortalService).value();
+}
+
+void PortalShortcuts::onShortcutsChanged(const QDBusMessage& message)
+{
+    const QVariantList arguments = message.arguments();
+    if (!fromPortal() || arguments.size() < 2 || arguments.at(0).value<QDBusObjectPath>().path() != session_ ||
+        session_.isEmpty())
+        return;
+    // Not inside QtDBus's delivery: the check asks the bus again.
+    QTimer::singleShot(0, this, [this, triggers = triggersIn(arguments.at(1))] { settle(triggers); });
+}
+
+void PortalShortcuts::onActivatedSignal(const QDBusMessage& message)
+{
+    const QVariantList arguments = message.arguments();
+    if (!fromPortal() || arguments.size() < 2 || session_.isEmpty() ||
+        arguments.at(0).value<QDBusObjectPath>().path() != session_)
+        return;
+    const int id = idOfShortcut(arguments.at(1).toString());
+    if (!wanted_.contains(id))
         return;
     // Not inside QtDBus's delivery: the capture waits for the portal in an event loop of its own.
     QTimer::singleShot(0, this, [this, id] { onActivated_(id); });

@@ -26,10 +26,12 @@ WaylandDesktop::WaylandDesktop(HotKeyCallback onHotKey)
 {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     busConnected_ = bus.isConnected();
-    screen_ = std::make_unique<WaylandScreenSource>(bus, qEnvironmentVariable("SWAYSOCK"), PortalLimit);
+    screen_ = std::make_unique<WaylandScreenSource>(bus, qEnvironmentVariable("SWAYSOCK"),
+                                                    PortalWaits{PortalLimit, PersonLimit});
     // The first question starts the portal, so that the first capture does not wait for it.
     if (busConnected_ && PortalShortcuts::offered(bus, PortalLimit))
-        shortcuts_ = std::make_unique<PortalShortcuts>(bus, std::move(onHotKey), PortalLimit);
+        shortcuts_ = std::make_unique<PortalShortcuts>(bus, std::move(onHotKey),
+                                                       PortalShortcuts::Waits{PortalLimit, PersonLimit});
     else
         noGrabber_ = std::make_unique<NoKeyGrabber>();
     if (const QString wlCopy = WlCopyClipboard::find(); !wlCopy.isEmpty())
@@ -65,9 +67,18 @@ bool WaylandDesktop::canCapture() const noexcept
 
 HotKeyState WaylandDesktop::hotKeyState(int id) const noexcept
 {
-    if (shortcuts_ && shortcuts_->inForce(id))
-        return HotKeyState::InForce;
-    return HotKeyState::NotOffered;
+    return shortcuts_ ? shortcuts_->state(id) : HotKeyState::NotOffered;
+}
+
+std::string WaylandDesktop::hotKeyAdvice(int id) const
+{
+    return shortcuts_ ? shortcuts_->advice(id).toStdString() : std::string();
+}
+
+void WaylandDesktop::setHotKeyStatesChanged(std::function<void()> changed)
+{
+    if (shortcuts_)
+        shortcuts_->setOnStatesChanged(std::move(changed));
 }
 
 std::string WaylandDesktop::whyNot() const

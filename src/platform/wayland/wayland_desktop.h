@@ -17,8 +17,10 @@ class WlCopyClipboard;
 
 class WaylandDesktop final : public DesktopSession {
 public:
-    // Every wait for the portal ends after this long.
+    // Every wait for the portal ends after this long; where a person answers first, after the
+    // second (below the command line's 300 s wait for the running copy).
     static constexpr std::chrono::milliseconds PortalLimit{10000};
+    static constexpr std::chrono::milliseconds PersonLimit{std::chrono::minutes(4)};
 
     // Needs the QGuiApplication. Asks the session bus which portal interfaces are offered.
     explicit WaylandDesktop(HotKeyCallback onHotKey);
@@ -33,6 +35,8 @@ public:
     bool canCapture() const noexcept override;
     std::string whyNot() const override;
     HotKeyState hotKeyState(int id) const noexcept override;
+    std::string hotKeyAdvice(int id) const override;
+    void setHotKeyStatesChanged(std::function<void()> changed) override;
 
     WaylandScreenSource& waylandScreen() noexcept { return *screen_; }
 

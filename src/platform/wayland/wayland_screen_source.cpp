@@ -2,6 +2,7 @@
 
 #include "wayland/portal_screenshot.h"
 #include "wayland/sway_ipc.h"
+#include "wayland/window_picture.h"
 
 #include "bitmap/bgrx_copy.h"
 
@@ -15,10 +16,10 @@ constexpr std::chrono::milliseconds SwayLimit{2000};
 
 } // namespace
 
-WaylandScreenSource::WaylandScreenSource(QDBusConnection bus, QString swaySocket, std::chrono::milliseconds limit)
+WaylandScreenSource::WaylandScreenSource(QDBusConnection bus, QString swaySocket, PortalWaits waits)
     : bus_(std::move(bus)),
       swaySocket_(std::move(swaySocket)),
-      limit_(limit)
+      waits_(waits)
 {}
 
 bool WaylandScreenSource::available() { return bus_.isConnected(); }
@@ -27,10 +28,11 @@ ScreenRect WaylandScreenSource::take(Shot shot)
 {
     picture_ = QImage();
     askedAt_ = std::chrono::steady_clock::now();
-    const QString file =
-        takePortalScreenshot(bus_, shot == Shot::Chosen ? ScreenshotKind::Chosen : ScreenshotKind::WholeScreen, limit_);
-    answeredAt_ = std::chrono::steady_clock::now();
-    picture_ = readPortalPicture(file);
+    PortalPicture taken =
+        takePortalScreenshot(bus_, shot == Shot::Chosen ? ScreenshotKind::Chosen : ScreenshotKind::WholeScreen, waits_);
+    answeredAt_ = taken.answered;
+    // A chosen window comes with its shadow around it; the screen has nothing translucent.
+    picture_ = shot == Shot::Chosen ? windowWithoutShadow(taken.image) : laidOnWhite(std::move(taken.image));
     return {0, 0, picture_.width(), picture_.height()};
 }
 

@@ -3,6 +3,7 @@
 // portal per capture, taken when the request asks for its rectangle and released after the copy.
 
 #include "capture/ports.h"
+#include "wayland/portal_screenshot.h"
 
 #include <QDBusConnection>
 #include <QImage>
@@ -14,9 +15,9 @@ namespace kel::wayland {
 
 class WaylandScreenSource final : public ScreenSource {
 public:
-    // `swaySocket`: sway's IPC socket, empty where the compositor is not sway. `limit` bounds
+    // `swaySocket`: sway's IPC socket, empty where the compositor is not sway. `waits` bound
     // each wait for the portal.
-    WaylandScreenSource(QDBusConnection bus, QString swaySocket, std::chrono::milliseconds limit);
+    WaylandScreenSource(QDBusConnection bus, QString swaySocket, PortalWaits waits);
 
     bool available() override;
     // Takes the whole screen; a failure of the portal throws std::runtime_error.
@@ -36,7 +37,7 @@ private:
 
     QDBusConnection bus_;
     QString swaySocket_;
-    std::chrono::milliseconds limit_;
+    PortalWaits waits_;
     QImage picture_; // the picture of the capture in progress
     std::chrono::steady_clock::time_point askedAt_;
     std::chrono::steady_clock::time_point answeredAt_;
