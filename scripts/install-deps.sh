@@ -17,14 +17,22 @@ if [ "${1:-}" = "--test" ]; then
     xvfb openbox trayer xdotool xclip x11-utils imagemagick
     cups cups-client printer-driver-cups-pdf
     qpdf poppler-utils libjpeg-turbo-progs python3 zlib1g-dev
-    # Wayland session tests: a headless sway with the desktop portal (not xdg-desktop-portal-kde:
-    # the portal would prefer it, and it fails headless), waybar as tray host, systemd for busctl
+    # Wayland session tests: a headless sway with the desktop portal, waybar as tray host,
+    # systemd for busctl
     sway swaybg xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim pipewire
     wtype wl-clipboard dbus waybar systemd xwayland
     # the set-up through sudo, tried by a user of the test's own
     sudo
     # desktop notifications: a real server, and gio with the MIME data for their open buttons
     dunst libglib2.0-bin shared-mime-info
+    # headless KDE Plasma: KWin, kded5, plasmashell, Spectacle, the KDE portal with the Wayland
+    # plugin and QML modules it needs but does not depend on, KWin's fake-input protocol
+    kwin-wayland plasma-workspace plasma-desktop kded5 libkf5globalaccel-bin qdbus-qt5 qtwayland5
+    breeze kde-spectacle kde-cli-tools qml-module-org-kde-kirigami2 qml-module-qtquick-layouts
+    qml-module-qtquick-controls2 qml-module-org-kde-kcm qml-module-org-kde-kcmutils
+    xdg-desktop-portal-kde libqt5gui5 libwayland-dev plasma-wayland-protocols python3-dbus
+    # headless GNOME: gnome-shell, gnome-screenshot, the GNOME portal
+    gnome-shell mutter gnome-screenshot xdg-desktop-portal-gnome
   )
 fi
 
@@ -38,4 +46,6 @@ sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# --no-remove: KDE's packages accept libqt5gui5-gles in place of libqt5gui5, which apt may pick
+# and which would take libqt5gui5 away from every Qt 5 program.
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends --no-remove "${missing[@]}"

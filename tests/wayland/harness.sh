@@ -14,8 +14,10 @@
 # id when COMMAND ends. HARNESS_KEEP=1 keeps the run folder.
 #
 # Needs: sway xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim pipewire wtype
-#        wl-clipboard dbus (and waybar for -T, xwayland for -X). Not xdg-desktop-portal-kde on the same machine: the
-#        portal then prefers it, and it fails headless.
+#        wl-clipboard dbus (and waybar for -T, xwayland for -X).
+# The portal reads its back ends only from XDG_DESKTOP_PORTAL_DIR when that is set: this session
+# gets wlr.portal and gtk.portal alone, so that KDE's or GNOME's back end, installed for their own
+# tests, cannot take it over (KDE's would serve GlobalShortcuts here and fail headless).
 # Found by trying (Debian 12):
 # - org.freedesktop.portal.Screenshot is only offered when an Access back end exists too (gtk's).
 # - The wlr back end runs grim and always writes /tmp/out.png, world-readable: Wayland tests run
@@ -34,6 +36,8 @@ shift $((OPTIND - 1)); [ "${1:-}" = "--" ] && shift
 if [ "$(id -u)" = 0 ]; then RUNUID=${HARNESS_UID:-65534}; else RUNUID=$(id -u); fi
 RUN=$(mktemp -d /tmp/kp-wayland-test.XXXXXX); chmod 755 "$RUN"; chown "$RUNUID" "$RUN"
 RT=$RUN/xdg; install -d -m 0700 -o "$RUNUID" "$RT"; install -d -o "$RUNUID" "$RUN/home"
+mkdir "$RUN/portals" && cp /usr/share/xdg-desktop-portal/portals/{wlr,gtk}.portal "$RUN/portals/" &&
+  chmod -R a+rX "$RUN/portals" || exit 1
 if [ -n "$BIN" ]; then cp -r "$BIN" "$RUN/bin" && chmod -R a+rX "$RUN/bin" || exit 1; fi
 PIDS=()
 cleanup() {
@@ -52,7 +56,8 @@ wait_for() { local i; for ((i = 0; i < $1 * 20; i++)); do eval "$2" && return 0;
 export HARNESS_RUN=$RUN
 ENVS=(PATH=/usr/local/bin:/usr/bin:/bin XDG_RUNTIME_DIR="$RT" HOME="$RUN/home" WAYLAND_DISPLAY=wayland-1
       XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="unix:path=$RT/bus"
-      WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 HARNESS_RUN="$RUN" LANG=C.UTF-8)
+      WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 HARNESS_RUN="$RUN" LANG=C.UTF-8
+      XDG_DESKTOP_PORTAL_DIR="$RUN/portals")
 # Whatever the test passes on by name (paths of tools, modes).
 for v in $(compgen -e | grep '^KEL_'); do ENVS+=("$v=${!v}"); done
 if [ "$(id -u)" = 0 ]; then

@@ -10,13 +10,8 @@
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${HARNESS_RUN:-}" ]; then
-  # Everything the unprivileged test user needs, copied where it can read it.
-  STAGE=$(mktemp -d); trap 'rm -rf "$STAGE"' EXIT
-  mkdir -p "$STAGE/resident"
-  cp "${KELPICTAVO:?the command}" "$STAGE/kelpictavo" && cp "${KEL_RESIDENT:?the resident}" "$STAGE/resident/kelpictavo" &&
-    cp "${KEL_FAKE_PORTAL:?kel_fake_portal}" "$STAGE/" && cp "${KEL_DESKTOP_DIR:-$HERE/../desktop}/lib.sh" "$HERE/$(basename "$0")" "$STAGE/" ||
-    exit 1
-  bash "$HERE/harness.sh" -T -X -b "$STAGE" -- bash -c 'exec bash "$HARNESS_RUN/bin/'"$(basename "$0")"'"'
+  . "$HERE/stage.sh"
+  KEL_DESKTOP_DIR=${KEL_DESKTOP_DIR:-$HERE/../desktop} run_staged "$0" "$HERE/harness.sh" -T -X -- "${KEL_FAKE_PORTAL:?kel_fake_portal}"
   exit
 fi
 
