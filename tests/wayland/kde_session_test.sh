@@ -97,7 +97,8 @@ check "  ... and no longer that PrintScreen is held" eval '! grep -q "Print is h
 check "  ... and opens no System Settings window" eval '! settings_window_opened'
 n=$(ls "$(save_folder)"/*.jpg 2>/dev/null | wc -l)
 "$B/kel_kwin_input" key:99 >"$R/kel_kwin_input.log" 2>&1
-check "PrintScreen pressed through KWin's fake input makes a capture" wait_capture $((n + 1)) jpg 60
+wait_capture $((n + 1)) jpg 60 >/dev/null || { cat "$R/kel_kwin_input.log" "$R/kelpictavo.log"; find "$HOME" -name 'Screenshot*'; }
+check "PrintScreen pressed through KWin's fake input makes a capture" wait_capture $((n + 1)) jpg 1
 check "  ... and leaves no picture file outside the save folder" no_picture_left
 stop_kelpictavo
 finish
