@@ -48,6 +48,7 @@ install -d -o "$RUNUID" "$RUN/home" "$RUN/home/.config"
 if [ -n "$BIN" ]; then cp -r "$BIN" "$RUN/bin" && chmod -R a+rX "$RUN/bin" || exit 1; fi
 # GNOME's Xwayland needs the X socket folder, which a freshly booted machine may not have yet.
 [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
+X_BEFORE=$(ls /tmp/.X11-unix)
 PIDS=()
 wait_for() { local i; for ((i = 0; i < $1 * 10; i++)); do eval "$2" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
 cleanup() {
@@ -58,6 +59,14 @@ cleanup() {
     [ $pass = 1 ] && for p in "${PIDS[@]}"; do wait_for 5 "! kill -0 $p"; done
   done
   mountpoint -q "$RT/doc" 2>/dev/null && fusermount3 -u -z "$RT/doc" 2>/dev/null
+  # gnome-shell's Xwayland, stopped by force, leaves its sockets and lock files: a later Xwayland
+  # would reuse those display names, which the sway harness does not expect.
+  local lock n
+  for lock in /tmp/.X*-lock; do
+    n=${lock#/tmp/.X}; n=${n%-lock}
+    [ "$(stat -c %u "$lock" 2>/dev/null)" = "$RUNUID" ] && ! grep -qx "X$n" <<<"$X_BEFORE" &&
+      ! kill -0 "$(tr -d ' ' <"$lock")" 2>/dev/null && rm -f "$lock" "/tmp/.X11-unix/X$n"
+  done
   [ "${HARNESS_KEEP:-0}" = 1 ] && echo "run folder kept: $RUN" >&2 || rm -rf "$RUN"
 }
 trap cleanup EXIT; trap 'exit 130' INT TERM

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program in a headless GNOME 43 session (gnome-shell, the GNOME portal, no tray host), in one
-# sequence checked with the desktop's own pieces: the first capture, with no stored permission,
+# sequence checked with the desktop's own pieces: the hot-key notice comes as a desktop
+# notification; the first capture, with no stored permission,
 # waits while the Shell asks "Allow Applications to Take Screenshots?" (Allow is clicked after
 # 15 s) and its picture does not contain the question; a capture is cjpeg -quality 80 of
 # gnome-screenshot's picture; no picture file is left outside the save folder; a stored refusal
@@ -30,31 +31,21 @@ no_picture_left() { [ -z "$(find "$HOME" -path "$(save_folder)" -prune -o -type 
 permission() {
   gdbus call "${STORE[@]}" --method org.freedesktop.impl.portal.PermissionStore.Lookup screenshot screenshot 2>/dev/null
 }
-screen_differs_from() { shot "$R/now" && ! cmp -s "$R/now.ppm" "$1"; }
 since() { echo $(( $(now_ms) - $1 )); }
 at_least_ms_since() { [ "$(since "$2")" -ge "$1" ]; }
 
-write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0
+# No word after each saved file: it would stand in the screen the captures are compared with.
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0 savenotice=0
+# ---- No tray here: the hot-key notice comes as a desktop notification, shown by the Shell.
+start_bg notify-monitor dbus-monitor "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"
+wait_for 10 grep -q NameAcquired "$R/notify-monitor.log"
 start_kelpictavo
-wait_line "$R/kelpictavo.log" "does not let programs take keys" 60
+check "the program says that the desktop must bind the command line" \
+  wait_line "$R/kelpictavo.log" "does not let programs take keys" 60
+check "  ... and, with no tray, as a desktop notification" \
+  wait_line "$R/notify-monitor.log" "string \"This desktop does not let programs take keys" 30
 wait_for 60 _screen_still
 
-# ---- The first capture: the Shell asks, the program waits for the answer.
-check "no screenshot permission is stored yet" eval '! permission | grep -q "yes\|no"'
-cp "$R/still-a.ppm" "$R/quiet.ppm"
-asked=$(now_ms)
-"$KELPICTAVO" --capture desktop >"$R/first.out" 2>"$R/first.err" &
-FIRST=$!
-check "the Shell asks whether to allow screenshots" wait_for 60 screen_differs_from "$R/quiet.ppm"
-cp "$R/now.png" "$R/question.png"
-wait_for 30 at_least_ms_since 15000 "$asked"
-check "  ... and 15 s later the capture still waits" kill -0 "$FIRST"
-python3 "$B/mutter_input.py" "click:$ALLOW_AT" >"$R/input.log" 2>&1
-wait_for 60 eval '! kill -0 '"$FIRST"
-wait "$FIRST"; RC=$?
-check "  ... Allow clicked: the capture ends with exit 0 ($RC: $(cat "$R/first.err"))" test "$RC" = 0
-check "  ... and the answer is stored" eval 'permission | grep -q yes'
-jpg=$(wait_capture 1 jpg 30)
 # Where the question stood, the picture shows what was there before it (notices at the top may
 # have come and gone meanwhile).
 QUESTION_AREA=480x200+720+425
@@ -66,8 +57,23 @@ similar_in_question_area() {  # A B: PSNR above 30 dB there (JPEG's loss is far 
   echo "PSNR in the question's area: $psnr"
   awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 > 30) }'
 }
-similar_in_question_area "$R/question.png" "$R/quiet.ppm"
-check "  ... the question showed in the area checked" test $? = 1
+question_shown() { shot "$R/now" && ! similar_in_question_area "$R/now.ppm" "$R/quiet.ppm"; }
+
+# ---- The first capture: the Shell asks, the program waits for the answer.
+check "no screenshot permission is stored yet" eval '! permission | grep -q "yes\|no"'
+cp "$R/still-a.ppm" "$R/quiet.ppm"
+asked=$(now_ms)
+"$KELPICTAVO" --capture desktop >"$R/first.out" 2>"$R/first.err" &
+FIRST=$!
+check "the Shell asks whether to allow screenshots" wait_for 60 question_shown
+wait_for 30 at_least_ms_since 15000 "$asked"
+check "  ... and 15 s later the capture still waits" kill -0 "$FIRST"
+python3 "$B/mutter_input.py" "click:$ALLOW_AT" >"$R/input.log" 2>&1
+wait_for 60 eval '! kill -0 '"$FIRST"
+wait "$FIRST"; RC=$?
+check "  ... Allow clicked: the capture ends with exit 0 ($RC: $(cat "$R/first.err"))" test "$RC" = 0
+check "  ... and the answer is stored" eval 'permission | grep -q yes'
+jpg=$(wait_capture 1 jpg 30)
 check "  ... and the picture does not contain it" similar_in_question_area "$jpg" "$R/quiet.ppm"
 check "no picture file is left outside the save folder" no_picture_left
 

@@ -48,7 +48,8 @@ portal_offers_shortcuts() {
     org.freedesktop.portal.GlobalShortcuts version | grep -q '^[1-9]'
 }
 
-write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0
+# No word after each saved file: it would stand in the screen the captures are compared with.
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0 savenotice=0
 check "the KDE portal offers GlobalShortcuts" wait_for 60 portal_offers_shortcuts
 
 # ---- First start with PrintScreen and Alt+PrintScreen.

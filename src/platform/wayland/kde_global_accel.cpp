@@ -62,7 +62,8 @@ QString holderOf(const QDBusConnection& bus, int key)
 // KWin 5 turns Alt+Print into SysReq before its shortcuts see it: a shortcut on it never fires.
 bool undeliverable(int key)
 {
-    return (key & ~QtModifiers) == QtPrint && (key & QtAlt) != 0 && qEnvironmentVariableIntValue("KDE_SESSION_VERSION") < 6;
+    return (key & ~QtModifiers) == QtPrint && (key & QtAlt) != 0 &&
+           qEnvironmentVariableIntValue("KDE_SESSION_VERSION") < 6;
 }
 
 QString keyName(int key)
@@ -114,7 +115,8 @@ std::optional<KdeKeyCheck> checkKdeShortcut(const QDBusConnection& bus, const Kd
     const QDBusConnectionInterface* names = bus.interface();
     if (names == nullptr || !names->isServiceRegistered(AccelService).value())
         return std::nullopt;
-    const QString where = QStringLiteral("System Settings → Shortcuts → %1 → \"%2\"").arg(action.component, action.caption);
+    const QString where =
+        QStringLiteral("System Settings → Shortcuts → %1 → \"%2\"").arg(action.component, action.caption);
     QList<int> keys = activeKeys(bus, action);
     const int wanted = qtKeyCode(preferred);
     if (keys.isEmpty() && wanted != 0 && undeliverable(wanted))
@@ -138,8 +140,9 @@ std::optional<KdeKeyCheck> checkKdeShortcut(const QDBusConnection& bus, const Kd
                            QStringLiteral("%1 is held by %2. Free it in System Settings → Shortcuts and set it in %3, "
                                           "or choose another key in the settings window.")
                                .arg(keyName(wanted), holder, where)};
-    return KdeKeyCheck{HotKeyState::HeldByAnother,
-                       QStringLiteral("The desktop has given \"%1\" no key: set one in %2.").arg(action.caption, where)};
+    return KdeKeyCheck{
+        HotKeyState::HeldByAnother,
+        QStringLiteral("The desktop has given \"%1\" no key: set one in %2.").arg(action.caption, where)};
 }
 
 } // namespace kel::wayland

@@ -42,7 +42,8 @@ PortalBackEnd portalBackEnd(const QDBusConnection& bus)
 
 ScreenshotPermission gnomeScreenshotPermission(const QDBusConnection& bus)
 {
-    QDBusMessage lookup = QDBusMessage::createMethodCall(StoreService, StorePath, StoreService, QStringLiteral("Lookup"));
+    QDBusMessage lookup =
+        QDBusMessage::createMethodCall(StoreService, StorePath, StoreService, QStringLiteral("Lookup"));
     lookup.setArguments({ScreenshotTable, ScreenshotTable});
     const QDBusMessage reply = bus.call(lookup, QDBus::Block, StoreLimitMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
