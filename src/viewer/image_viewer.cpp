@@ -1,6 +1,7 @@
 #include "image_viewer.h"
 
 #include "busy_pointer.h"
+#include "decode_threads.h"
 #include "drag_panel_image.h"
 #include "picture_file.h"
 #include "thumbnail_geometry.h"
@@ -30,7 +31,8 @@ TF_ImageViewer::TF_ImageViewer(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       Timer_OnCreate(this),
-      Timer_StatusClear(this)
+      Timer_StatusClear(this),
+      FShowThread(std::make_unique<DecodeThreads>(1))
 {
     setObjectName(QStringLiteral("F_ImageViewer"));
     buildLayout();
@@ -59,6 +61,8 @@ TF_ImageViewer::~TF_ImageViewer()
     // FormDestroy: a fill still running ends here, without telling anyone about a window going away.
     blockSignals(true);
     FormClose();
+    dropPaneDecode();
+    FShowThread.reset(); // the cancelled decode lets go at once
 }
 
 void TF_ImageViewer::buildLayout()
@@ -168,6 +172,7 @@ void TF_ImageViewer::Timer_OnCreateTimer()
 void TF_ImageViewer::done(int result)
 {
     FormClose();
+    dropPaneDecode();
     QDialog::done(result);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 class QKeyEvent;
@@ -21,6 +22,7 @@ class QWidget;
 namespace kel::viewer {
 
 class BusyPointer;
+class DecodeThreads;
 class TDDImage;
 class TImage;
 class ThumbnailScan;
@@ -44,7 +46,8 @@ public:
     // Shows the picture of a thumbnail's file in the pane, when that file still exists. The file is
     // decoded on another thread under the busy pointer; the pane changes (or the failure is
     // reported) once it is done, and pictureShown() follows. A later click supersedes an earlier one
-    // still decoding. A picture that arrives during a selection waits until the selection ends.
+    // still decoding, and cancels its decode. A picture that arrives during a selection waits until
+    // the selection ends. Closing the window cancels the decode.
     void ImgClick(TDDImage* sender);
     // Shows one picture file in the pane at once; throws kel::viewer::PictureError when it cannot be
     // decoded (the pane then keeps what it showed).
@@ -101,6 +104,7 @@ private:
     void showInPane(const QString& filename, QImage bitmap);
     void showInBackground(const QString& filename);
     void decodeFinished(std::uint64_t request, const QString& filename, QImage bitmap, const QString& failure);
+    void dropPaneDecode();
     void runAfterSelection();
 
     QWidget* TPanel1 = nullptr;
@@ -125,6 +129,8 @@ private:
     QString FLoadingPath;           // the file a click is decoding; empty when none
     std::uint64_t FShowRequest = 0; // numbers the clicks, so only the latest one's picture is shown
     std::unique_ptr<BusyPointer> FShowBusy;
+    std::stop_source FShowCancel;                       // cancels the click's decode
+    std::unique_ptr<DecodeThreads> FShowThread;         // decodes the clicked pictures
     std::function<void()> FAfterSelection;              // a decoded picture held back while a selection runs
     std::vector<std::unique_ptr<TDDImage>> FThumbnails; // in slot order; shown inside SB_Imgs
 

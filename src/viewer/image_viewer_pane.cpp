@@ -3,6 +3,7 @@
 #include "image_viewer.h"
 
 #include "busy_pointer.h"
+#include "decode_threads.h"
 #include "focus_rect.h"
 #include "image_control.h"
 #include "memory_release.h"
@@ -17,7 +18,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QStatusBar>
-#include <QThreadPool>
 
 #include <sys/stat.h>
 
@@ -61,10 +61,7 @@ void TF_ImageViewer::MyShowPicture(const QString& filename)
     if (!wantsShowing(filename))
         return;
     // Shown now: a click's picture still decoding, or held back by a selection, is dropped.
-    ++FShowRequest;
-    FLoadingPath.clear();
-    FAfterSelection = nullptr;
-    FShowBusy.reset();
+    dropPaneDecode();
     QImage bitmap = loadPlainBitmap(filename, *pictureKindOf(filename)); // the old picture stays when this throws
     showInPane(filename, std::move(bitmap));
 }
@@ -74,23 +71,20 @@ void TF_ImageViewer::showInBackground(const QString& filename)
     if (pictureLoading() && alreadyShown(FLoadingPath, filename))
         return; // already on its way
     // What an earlier click still decodes, or has decoded and a selection holds back, is dropped.
-    const std::uint64_t request = ++FShowRequest;
-    FAfterSelection = nullptr;
-    if (!wantsShowing(filename)) {
-        FLoadingPath.clear();
-        FShowBusy.reset();
+    std::unique_ptr<BusyPointer> busy = std::move(FShowBusy); // kept on when the next decode follows
+    dropPaneDecode();
+    if (!wantsShowing(filename))
         return;
-    }
+    const std::uint64_t request = FShowRequest;
     FLoadingPath = filename;
-    if (!FShowBusy)
-        FShowBusy = std::make_unique<BusyPointer>();
+    FShowBusy = busy ? std::move(busy) : std::make_unique<BusyPointer>();
     const PictureKind kind = *pictureKindOf(filename);
     QPointer<TF_ImageViewer> viewer(this);
-    QThreadPool::globalInstance()->start([viewer, request, filename, kind] {
+    FShowThread->start([viewer, request, filename, kind, cancel = FShowCancel.get_token()] {
         QImage bitmap;
         QString failure;
         try {
-            bitmap = loadPlainBitmap(filename, kind);
+            bitmap = loadPlainBitmap(filename, kind, cancel);
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
@@ -127,6 +121,19 @@ void TF_ImageViewer::decodeFinished(std::uint64_t request, const QString& filena
     // finishes on the picture it began on.
     if (!isMouseDrag)
         runAfterSelection();
+}
+
+// Whatever a click still decodes, or has decoded and a selection holds back, is given up; its
+// result, should it still come, belongs to an older request and is ignored.
+void TF_ImageViewer::dropPaneDecode()
+{
+    ++FShowRequest;
+    FShowCancel.request_stop();
+    FShowCancel = std::stop_source();
+    FShowThread->clear();
+    FLoadingPath.clear();
+    FAfterSelection = nullptr;
+    FShowBusy.reset();
 }
 
 void TF_ImageViewer::runAfterSelection()

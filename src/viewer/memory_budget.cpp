@@ -7,22 +7,22 @@ namespace kel::viewer {
 
 MemoryBudget::MemoryBudget(std::int64_t capacityBytes) : FCapacity(std::max<std::int64_t>(capacityBytes, 1)) {}
 
-MemoryBudget::Reservation MemoryBudget::reserve(std::int64_t bytes)
+MemoryBudget::Reservation MemoryBudget::reserve(std::int64_t bytes, std::stop_token stop)
 {
     bytes = std::max<std::int64_t>(bytes, 0);
     std::unique_lock lock(FMutex);
-    const std::uint64_t ticket = FNextTicket++;
-    const auto admitted = [&] { return ticket == FServing && (FInUse == 0 || FInUse + bytes <= FCapacity); };
-    if (!admitted()) {
-        ++FWaiting;
-        FChanged.wait(lock, admitted);
-        --FWaiting;
+    const auto me = FQueue.insert(FQueue.end(), bytes);
+    const auto admitted = [&] { return me == FQueue.begin() && (FInUse == 0 || FInUse + bytes <= FCapacity); };
+    const bool in = FChanged.wait(lock, std::move(stop), admitted);
+    FQueue.erase(me);
+    if (in) {
+        FInUse += bytes;
+        FPeak = std::max(FPeak, FInUse);
     }
-    ++FServing;
-    FInUse += bytes;
-    FPeak = std::max(FPeak, FInUse);
     lock.unlock();
     FChanged.notify_all(); // the next in line may fit as well
+    if (!in)
+        throw Cancelled();
     return Reservation(this, bytes);
 }
 
@@ -44,7 +44,7 @@ std::int64_t MemoryBudget::inUse() const
 int MemoryBudget::waiting() const
 {
     const std::lock_guard lock(FMutex);
-    return FWaiting;
+    return static_cast<int>(FQueue.size());
 }
 
 std::int64_t MemoryBudget::peak() const

@@ -2,7 +2,10 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <list>
 #include <mutex>
+#include <stdexcept>
+#include <stop_token>
 
 namespace kel::viewer {
 
@@ -10,9 +13,16 @@ namespace kel::viewer {
 // work reserves what it will hold before it allocates and gives it back when done, so all of it
 // together stays within the capacity however many threads there are. A request larger than the
 // whole capacity is let through alone, when nothing else is reserved. Requests are served in the
-// order they arrive, so a large one is not starved by a stream of small ones.
+// order they arrive, so a large one is not starved by a stream of small ones. A wait ends early when
+// its stop token is asked to stop, so that work given up never waits for memory.
 class MemoryBudget {
 public:
+    // A wait for room ended by its stop token.
+    class Cancelled : public std::runtime_error {
+    public:
+        Cancelled() : std::runtime_error("the wait for decoding memory was cancelled") {}
+    };
+
     explicit MemoryBudget(std::int64_t capacityBytes);
     MemoryBudget(const MemoryBudget&) = delete;
     MemoryBudget& operator=(const MemoryBudget&) = delete;
@@ -39,7 +49,8 @@ public:
     };
 
     // Waits until `bytes` fit (or, when they exceed the capacity, until nothing else is reserved).
-    Reservation reserve(std::int64_t bytes);
+    // Throws Cancelled when `stop` is asked to stop first; the requests behind it move up.
+    Reservation reserve(std::int64_t bytes, std::stop_token stop = {});
 
     std::int64_t capacity() const noexcept { return FCapacity; }
     std::int64_t inUse() const;
@@ -53,12 +64,10 @@ private:
 
     const std::int64_t FCapacity;
     mutable std::mutex FMutex;
-    std::condition_variable FChanged;
+    std::condition_variable_any FChanged;
     std::int64_t FInUse = 0;
     std::int64_t FPeak = 0;
-    std::uint64_t FNextTicket = 0; // handed to the next request
-    std::uint64_t FServing = 0;    // the oldest request still waiting
-    int FWaiting = 0;
+    std::list<std::int64_t> FQueue; // the requests not yet admitted, oldest first
 };
 
 } // namespace kel::viewer

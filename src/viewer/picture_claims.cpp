@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace kel::viewer {
@@ -90,8 +91,11 @@ void checkBitmapRows(Bytes bmp)
         return; // run-length data has no fixed size
     width = width < 0 ? -width : width;
     height = height < 0 ? -height : height;
-    const std::int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
-    const std::int64_t needed = std::int64_t{dataOffset} + rowBytes * height;
+    const std::int64_t rowBytes = (width * bitCount + 31) / 32 * 4; // below 2^45
+    // Both sides reach 2^31: a product that would not fit is more than any file holds.
+    constexpr std::int64_t Most = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t needed =
+        height != 0 && rowBytes > (Most - dataOffset) / height ? Most : std::int64_t{dataOffset} + rowBytes * height;
     if (needed > static_cast<std::int64_t>(bmp.size()))
         refuse(QStringLiteral("damaged bitmap file: its %1 x %2 pixels need %3 bytes where the file holds %4.")
                    .arg(width)
@@ -146,8 +150,14 @@ std::optional<JpegFrame> jpegFrameOf(const QByteArray& jpeg)
         }
         if (marker == 0xDA || marker == 0xD9) // the scan data begins (or the file ends) before any frame
             return std::nullopt;
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) { // restart markers and TEM stand alone
+            at += 2;
+            continue;
+        }
         const std::size_t length = (static_cast<std::size_t>(static_cast<unsigned char>(b[at + 2])) << 8) |
                                    static_cast<unsigned char>(b[at + 3]);
+        if (length < 2 || length > b.size() - at - 2) // the segment does not fit in what is left
+            return std::nullopt;
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (length < 8 || b.size() - at < 10)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -60,12 +62,39 @@ qint64 bytesPerPixel(QImage::Format format)
 
 bool isPlain32Bit(QImage::Format format) { return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32; }
 
+// The picture's bytes for the reader, cut off once the decode is cancelled: the reader then fails
+// at its next read instead of decoding the rest.
+class StoppableBuffer final : public QBuffer {
+public:
+    explicit StoppableBuffer(std::stop_token stop) : FStop(std::move(stop)) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        return FStop.stop_requested() ? -1 : QBuffer::readData(data, maxSize);
+    }
+
+private:
+    std::stop_token FStop;
+};
+
 } // namespace
 
 MemoryBudget& decodeBudget()
 {
     static MemoryBudget budget(DecodeMemoryBytes);
     return budget;
+}
+
+MemoryBudget::Reservation reserveDecodeMemory(qint64 bytes, std::stop_token stop)
+{
+    if (QThreadPool::globalInstance()->contains(QThread::currentThread()))
+        throw std::logic_error("pictures are not decoded on Qt's global thread pool");
+    try {
+        return decodeBudget().reserve(bytes, std::move(stop));
+    } catch (const MemoryBudget::Cancelled&) {
+        throw DecodeCancelled();
+    }
 }
 
 QByteArray readPictureFile(const QString& path)
@@ -95,13 +124,16 @@ QByteArray readPictureFile(const QString& path)
 }
 
 struct PictureDecoder::Private {
-    PictureKind kind;
+    explicit Private(std::stop_token stopToken) : stop(stopToken), buffer(std::move(stopToken)) {}
+    PictureKind kind = PictureKind::Png;
     QByteArray data;
-    QBuffer buffer;
+    std::stop_token stop;
+    StoppableBuffer buffer;
     QImageReader reader;
 };
 
-PictureDecoder::PictureDecoder(const QByteArray& data, PictureKind kind) : d(std::make_unique<Private>())
+PictureDecoder::PictureDecoder(const QByteArray& data, PictureKind kind, std::stop_token stop)
+    : d(std::make_unique<Private>(std::move(stop)))
 {
     checkPictureClaims(data, kind);
     d->kind = kind;
@@ -170,6 +202,8 @@ QImage PictureDecoder::read(QSize scaledSize)
     if (reducedWhileDecoding)
         d->reader.setScaledSize(scaledSize);
     QImage image = d->reader.read();
+    if (d->stop.stop_requested())
+        throw DecodeCancelled(); // what was read may be cut short
     if (image.isNull())
         throw PictureError(d->reader.errorString().toStdString());
     if (scaledSize.isValid() && !reducedWhileDecoding && image.size() != scaledSize) {
@@ -181,23 +215,25 @@ QImage PictureDecoder::read(QSize scaledSize)
     return image;
 }
 
-QImage loadPlainBitmap(const QString& path, PictureKind kind)
+QImage loadPlainBitmap(const QString& path, PictureKind kind, std::stop_token stop)
 {
     const QByteArray data = readPictureFile(path);
     std::optional<PictureDecoder> decoder;
     QSize size;
     try {
-        decoder.emplace(data, kind);
+        decoder.emplace(data, kind, stop);
         size = decoder->size();
     } catch (const PictureError& e) {
         fail(path, QString::fromStdString(e.what()));
     }
     if (pixelsOf(size) > MaxPicturePixels)
         fail(path, QStringLiteral("picture too large (%1 x %2 pixels).").arg(size.width()).arg(size.height()));
-    const MemoryBudget::Reservation held = decodeBudget().reserve(decoder->memoryNeeded());
+    const MemoryBudget::Reservation held = reserveDecodeMemory(decoder->memoryNeeded(), stop);
     QImage picture;
     try {
         picture = decoder->read();
+    } catch (const DecodeCancelled&) {
+        throw;
     } catch (const PictureError& e) {
         fail(path, QString::fromStdString(e.what()));
     }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <stop_token>
 
 namespace kel::viewer {
 
@@ -17,6 +18,12 @@ namespace kel::viewer {
 class PictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A decode given up through its stop token: nobody wants the picture any more.
+class DecodeCancelled : public PictureError {
+public:
+    DecodeCancelled() : PictureError("the decode was cancelled") {}
 };
 
 // Budgets that keep a hostile or broken file from exhausting memory. One rule for the thumbnail list
@@ -31,6 +38,10 @@ inline constexpr qint64 DecodeMemoryBytes = qint64{256} << 20;
 
 // The budget every picture decode of the process reserves from (capacity DecodeMemoryBytes).
 MemoryBudget& decodeBudget();
+// Reserves `bytes` for a decode; throws DecodeCancelled when `stop` ends the wait. Refused with
+// std::logic_error on a thread of Qt's global pool: Qt's scaling and conversion wait for that pool
+// while their caller holds a reservation, so a wait there could close a circle.
+MemoryBudget::Reservation reserveDecodeMemory(qint64 bytes, std::stop_token stop);
 
 // The whole content of a regular file (links followed). Never blocks on a pipe or device: anything
 // but a regular file is refused, as is a file larger than MaxPictureFileBytes.
@@ -39,9 +50,10 @@ QByteArray readPictureFile(const QString& path);
 // Decodes one picture from its bytes with the decoder its kind names (the content does not choose
 // another). For an icon file with several images, the largest one is taken. A file whose structure
 // claims more than it holds is refused on construction (PictureError), before anything is decoded.
+// Once `stop` is asked to stop, the decoder reads no more of the data and read() throws DecodeCancelled.
 class PictureDecoder {
 public:
-    PictureDecoder(const QByteArray& data, PictureKind kind);
+    PictureDecoder(const QByteArray& data, PictureKind kind, std::stop_token stop = {});
     ~PictureDecoder();
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -63,7 +75,8 @@ private:
 
 // The picture of `path` at full size as a plain bitmap: 32-bit, with an alpha channel only where the
 // file has one (icons, some PNG and BMP files); a GIF's first frame over the GIF's background colour.
-// Throws PictureError when the file cannot be read or decoded or exceeds the budgets.
-QImage loadPlainBitmap(const QString& path, PictureKind kind);
+// Throws PictureError when the file cannot be read or decoded or exceeds the budgets, and
+// DecodeCancelled once `stop` is asked to stop.
+QImage loadPlainBitmap(const QString& path, PictureKind kind, std::stop_token stop = {});
 
 } // namespace kel::viewer

@@ -28,10 +28,10 @@ int thumbnailBoxPixels(qreal pixelRatio)
     return qRound(ThumbnailBox * std::clamp(pixelRatio, qreal{1}, MostPixelsPerUnit));
 }
 
-LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixelRatio)
+LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixelRatio, std::stop_token stop)
 {
     const int box = thumbnailBoxPixels(pixelRatio);
-    PictureDecoder decoder(readPictureFile(path), kind);
+    PictureDecoder decoder(readPictureFile(path), kind, stop);
     const QSize natural = decoder.size();
     LoadedThumbnail thumbnail{path, {}, false};
 
@@ -40,11 +40,11 @@ LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixel
         if (pixelsOf(natural) > MaxPicturePixels)
             tooLarge(path, natural);
         if (reduced == natural) {
-            const MemoryBudget::Reservation held = decodeBudget().reserve(decoder.memoryNeeded());
+            const MemoryBudget::Reservation held = reserveDecodeMemory(decoder.memoryNeeded(), stop);
             thumbnail.picture = decoder.read();
         } else {
             const QSize decoded = reduced.expandedTo(QSize(1, 1)); // it must still decode to be listed
-            const MemoryBudget::Reservation held = decodeBudget().reserve(decoder.memoryNeeded(decoded));
+            const MemoryBudget::Reservation held = reserveDecodeMemory(decoder.memoryNeeded(decoded), stop);
             QImage picture = decoder.read(decoded);
             if (!reduced.isEmpty())
                 thumbnail.picture = std::move(picture);
@@ -60,7 +60,7 @@ LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixel
     const QSize shown = thumbnailDisplaySize(natural, box);
     const bool reduce = shown.width() < natural.width() || shown.isEmpty();
     const MemoryBudget::Reservation held =
-        decodeBudget().reserve(decoder.memoryNeeded(reduce ? shown.expandedTo(QSize(1, 1)) : QSize()));
+        reserveDecodeMemory(decoder.memoryNeeded(reduce ? shown.expandedTo(QSize(1, 1)) : QSize()), stop);
     if (shown.width() < natural.width() && !shown.isEmpty())
         thumbnail.picture = decoder.read(shown);
     else if (shown.isEmpty())

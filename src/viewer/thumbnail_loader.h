@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <stop_token>
+
 namespace kel::viewer {
 
 // One picture file made ready for its thumbnail.
@@ -21,8 +23,9 @@ struct LoadedThumbnail {
 // 100 pixels on a side are reduced while decoding (a JPEG never decoded at full size); GIF, PNG and
 // icon files are decoded and reduced to the size they are drawn at. With a `pixelRatio` above 1 (a
 // screen with more pixels per unit) the sizes are counted in the screen's pixels, so the thumbnail
-// is drawn sharp: 100 units are 100 x pixelRatio pixels. Throws PictureError.
-LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixelRatio = 1);
+// is drawn sharp: 100 units are 100 x pixelRatio pixels. Throws PictureError (DecodeCancelled
+// once `stop` is asked to stop).
+LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixelRatio = 1, std::stop_token stop = {});
 
 // The thumbnail box in the pixels of a screen of `pixelRatio`.
 int thumbnailBoxPixels(qreal pixelRatio);

@@ -1,5 +1,6 @@
 #include "thumbnail_scan.h"
 
+#include "decode_threads.h"
 #include "picture_file.h"
 
 #include <QElapsedTimer>
@@ -33,15 +34,14 @@ ThumbnailScan::ThumbnailScan(const QString& folder, int threads, QObject* parent
       FPixelRatio(pixelRatio)
 {
     const int count = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
-    FPool.setMaxThreadCount(count);
-    FWindow = static_cast<std::size_t>(2 * count + 2);
+    FPool = std::make_unique<DecodeThreads>(count);
+    FWindow = 2 * static_cast<std::size_t>(count) + 2;
 }
 
 ThumbnailScan::~ThumbnailScan()
 {
-    FStopped = true;
-    FPool.clear();
-    FPool.waitForDone();
+    stop();
+    FPool.reset(); // its work refers to this object
 }
 
 void ThumbnailScan::start() { scheduleStep(); }
@@ -49,7 +49,8 @@ void ThumbnailScan::start() { scheduleStep(); }
 void ThumbnailScan::stop()
 {
     FStopped = true;
-    FPool.clear();
+    FCancel.request_stop();
+    FPool->clear();
 }
 
 void ThumbnailScan::scheduleStep()
@@ -115,9 +116,9 @@ bool ThumbnailScan::fillWindow(const QElapsedTimer& budget)
         job->path = FFolder + name;
         job->kind = *kind;
         FJobs.push_back(job);
-        FPool.start([this, job, ratio = FPixelRatio] {
+        FPool->start([this, job, ratio = FPixelRatio, cancel = FCancel.get_token()] {
             try {
-                job->result = loadThumbnail(job->path, job->kind, ratio);
+                job->result = loadThumbnail(job->path, job->kind, ratio, cancel);
             } catch (const std::exception&) {
                 // Left out of the list without a word.
             }

@@ -6,12 +6,16 @@
 #include <QDirIterator>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <deque>
 #include <memory>
+#include <stop_token>
+
+class QElapsedTimer;
 
 namespace kel::viewer {
+
+class DecodeThreads;
 
 // One pass over a folder for the thumbnail list. The folder's plain files (no subfolders, no hidden
 // names, nothing but regular files) are taken in the order the directory delivers them; those whose
@@ -25,11 +29,11 @@ public:
     // `folder` ends with "/". `threads` decoding threads; 0 chooses one per processor. Thumbnails are
     // made for a screen of `pixelRatio` pixels per unit.
     ThumbnailScan(const QString& folder, int threads, QObject* parent = nullptr, qreal pixelRatio = 1);
-    // Drops decodes not yet begun and waits for the ones running.
+    // Drops decodes not yet begun, cancels the ones running and waits until they have let go.
     ~ThumbnailScan() override;
 
     void start();
-    // No more signals after this; pending work is dropped.
+    // No more signals after this; pending work is dropped and running work cancelled.
     void stop();
 
 signals:
@@ -41,11 +45,12 @@ private:
 
     void scheduleStep();
     void step();
-    bool fillWindow(const class QElapsedTimer& budget);
+    bool fillWindow(const QElapsedTimer& budget);
 
     QString FFolder;
     QDirIterator FEntries;
-    QThreadPool FPool;
+    std::stop_source FCancel;
+    std::unique_ptr<DecodeThreads> FPool;
     std::deque<std::shared_ptr<Job>> FJobs;
     std::size_t FWindow;
     qreal FPixelRatio;

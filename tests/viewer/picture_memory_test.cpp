@@ -1,6 +1,7 @@
 // What decoding pictures may cost: claims a file cannot back are refused before decoding, all
 // decodes together stay within one memory budget, and every picture that gets a thumbnail can be shown.
 #include "memory_budget.h"
+#include "picture_claims.h"
 #include "picture_file.h"
 #include "thumbnail_loader.h"
 #include "thumbnail_scan.h"
@@ -13,6 +14,9 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <climits>
+#include <optional>
+#include <stop_token>
 #include <thread>
 
 using namespace kel::viewer;
@@ -107,6 +111,65 @@ TEST_F(PictureMemory, ClaimsBeyondTheFileAreRefusedInEveryCheckedKind)
     EXPECT_NO_THROW(PictureDecoder(png, PictureKind::Png).read());
     EXPECT_NO_THROW(PictureDecoder(encodePicture(patternImage(QSize(300, 200)), "bmp"), PictureKind::Bmp).read());
     EXPECT_NO_THROW(PictureDecoder(encodePicture(patternImage(QSize(32, 32)), "ico"), PictureKind::Ico).read());
+}
+
+TEST_F(PictureMemory, HeadersAreReadWithinTheirBytesWhateverTheyClaim)
+{
+    const QByteArray jpeg = encodePicture(patternImage(QSize(40, 30)), "jpeg");
+    const std::optional<JpegFrame> frame = jpegFrameOf(jpeg);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->components, 3);
+    EXPECT_FALSE(frame->wholeImageBuffer);
+
+    // A restart marker has no length: taking the next marker for one jumped far past the end.
+    QByteArray restart = jpeg;
+    restart.insert(2, "\xFF\xD0", 2);
+    const std::optional<JpegFrame> afterRestart = jpegFrameOf(restart);
+    ASSERT_TRUE(afterRestart);
+    EXPECT_EQ(afterRestart->components, 3);
+    // A segment cut short by the end of the file, however long it claims to be.
+    for (const qsizetype keep : {3, 4, 5, 6, 20})
+        EXPECT_FALSE(jpegFrameOf(jpeg.left(keep))) << keep << " bytes";
+    EXPECT_FALSE(jpegFrameOf(QByteArray::fromHex("FFD8FFE0FFFF")));
+    EXPECT_FALSE(jpegFrameOf(QByteArray::fromHex("FFD8FFE00000FFC0")));
+
+    // Rows of 2^31 pixels, 2^31 of them: their bytes do not fit in 64 bits (they wrapped round to
+    // a size below the file's).
+    EXPECT_THROW(checkPictureClaims(hugeClaimBmp(INT_MIN, INT_MIN), PictureKind::Bmp), PictureError);
+    EXPECT_THROW(checkPictureClaims(hugeClaimBmp(INT_MAX, INT_MIN), PictureKind::Bmp), PictureError);
+}
+
+TEST(MemoryBudget, AWaitEndsWhenItsWorkIsCancelled)
+{
+    MemoryBudget budget(100);
+    auto first = budget.reserve(60);
+    std::stop_source cancel;
+    std::atomic<bool> cancelled{false};
+    std::thread waiting([&] {
+        try {
+            const auto held = budget.reserve(60, cancel.get_token());
+        } catch (const MemoryBudget::Cancelled&) {
+            cancelled = true;
+        }
+    });
+    spinUntil([&] { return budget.waiting() == 1; });
+    std::atomic<bool> smallIn{false};
+    std::thread small([&] {
+        const auto held = budget.reserve(10); // behind the cancelled one, then in
+        smallIn = true;
+    });
+    spinUntil([&] { return budget.waiting() == 2; });
+    cancel.request_stop();
+    waiting.join();
+    small.join();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(smallIn);
+    EXPECT_EQ(budget.inUse(), 60);
+    EXPECT_EQ(budget.waiting(), 0);
+
+    // Already cancelled: no wait at all, and nothing taken.
+    EXPECT_THROW(budget.reserve(60, cancel.get_token()), MemoryBudget::Cancelled);
+    EXPECT_EQ(budget.inUse(), 60);
 }
 
 TEST(MemoryBudget, RequestsWaitInTurnUntilTheyFit)
