@@ -110,6 +110,22 @@ TEST(SwayTree, AnswerThatIsNoTree)
     EXPECT_EQ(kel::wayland::focusedWindowIn(R"({"focused":true,"type":"con")"), std::nullopt); // cut short
 }
 
+TEST(SwayTree, RectanglesWhoseEdgeLiesBeyondAnIntAreNone)
+{
+    // A window whose right edge would be 2^31 + 52: no window.
+    EXPECT_EQ(kel::wayland::focusedWindowIn(R"({"type":"root","rect":{"x":0,"y":0,"width":800,"height":600},)"
+                                            R"("nodes":[{"type":"con","focused":true,)"
+                                            R"("rect":{"x":2147483600,"y":0,"width":100,"height":300}}]})"),
+              std::nullopt);
+    // A layout whose bottom edge lies below -2^31: the window is taken as it is.
+    const auto focus = kel::wayland::focusedWindowIn(
+        R"({"type":"root","rect":{"x":0,"y":-2147483600,"width":800,"height":-100},)"
+        R"("nodes":[{"type":"con","focused":true,"rect":{"x":10,"y":20,"width":100,"height":300}}]})");
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->window, (ScreenRect{10, 20, 110, 320}));
+    EXPECT_EQ(focus->layout, ScreenRect{});
+}
+
 // A one-shot sway stand-in: reads one request, checks it is GET_TREE, answers `payload`.
 class FakeSway {
 public:

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace kel::wayland {
 
@@ -18,12 +19,20 @@ constexpr quint32 GetTree = 4;
 constexpr qsizetype HeaderSize = 14; // magic, payload length, message type (native byte order)
 constexpr quint32 LargestAnswer = 64u << 20;
 
-ScreenRect rectOf(const QJsonObject& node)
+// Nullopt when the far edge lies beyond what an int holds.
+std::optional<ScreenRect> rectOf(const QJsonObject& node)
 {
     const QJsonObject rect = node.value(QStringLiteral("rect")).toObject();
     const int x = rect.value(QStringLiteral("x")).toInt();
     const int y = rect.value(QStringLiteral("y")).toInt();
-    return {x, y, x + rect.value(QStringLiteral("width")).toInt(), y + rect.value(QStringLiteral("height")).toInt()};
+    const qint64 right = qint64{x} + rect.value(QStringLiteral("width")).toInt();
+    const qint64 bottom = qint64{y} + rect.value(QStringLiteral("height")).toInt();
+    const auto fits = [](qint64 v) {
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    };
+    if (!fits(right) || !fits(bottom))
+        return std::nullopt;
+    return ScreenRect{x, y, static_cast<int>(right), static_cast<int>(bottom)};
 }
 
 std::optional<ScreenRect> focusedIn(const QJsonObject& node)
@@ -69,7 +78,7 @@ std::optional<SwayFocus> focusedWindowIn(const QByteArray& treeJson)
     if (!window)
         return std::nullopt;
     // The root's rectangle is the bounding box of all outputs.
-    return SwayFocus{*window, rectOf(tree.object())};
+    return SwayFocus{*window, rectOf(tree.object()).value_or(ScreenRect{})};
 }
 
 ScreenRect windowInPicture(const SwayFocus& focus, int width, int height)
