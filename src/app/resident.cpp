@@ -1,6 +1,7 @@
 #include "resident.h"
 
 #include "app_icon.h"
+#include "capture/capture_files.h"
 #include "commands/open_location.h"
 #include "error_report.h"
 #include "notices/desktop_notifications.h"
@@ -98,6 +99,7 @@ void Resident::t_initTimer()
 {
     t_init.stop();
     F_KelPictavoMain->loadSettings();
+    removeStaleCaptureTemporaries(folders_.SaveFolder); // left by a save that a kill cut off
     setRegister(grabber_, bindings_);
     tray_->MakeTrayIcon();
     if (!desktop_.canCapture()) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kel {
@@ -17,6 +18,14 @@ class PdfPageComposer;
 
 // ".jpg", ".bmp" and ".pdf" for the three file kinds; nothing for None or any other value.
 std::optional<std::string_view> captureFileExtension(FileKind filekind) noexcept;
+
+// True for the name a capture is written under: "yyyymmdd-hhnnss" and ".jpg", ".bmp" or ".pdf".
+bool isCaptureFileName(std::string_view name) noexcept;
+
+// Removes from the save folder the hidden temporaries of captures whose saving was cut off by the
+// program being killed: only those of a capture's name, only when their writer is gone and they
+// were last written a minute ago or earlier. Returns the number removed; never throws.
+int removeStaleCaptureTemporaries(const std::string& saveFolder) noexcept;
 
 std::filesystem::path saveJpegFile(const CaptureBitmap& picture, const std::filesystem::path& wanted);
 std::filesystem::path saveBmpFile(const CaptureBitmap& picture, const std::filesystem::path& wanted);

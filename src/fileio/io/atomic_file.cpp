@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <system_error>
@@ -40,8 +41,12 @@ FileDescriptor createTemporary(const std::filesystem::path& destination, std::fi
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folder / (base + randomSuffix() + ".tmp");
         FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (file.isOpen())
+        if (file.isOpen()) {
+            // Held while it is written, so that a later start tells a temporary left by a killed
+            // writer from one being written (see stale_temporaries.h). Never contended here.
+            (void)::flock(file.get(), LOCK_EX | LOCK_NB);
             return file;
+        }
         if (errno != EEXIST)
             throwErrno(errno, "cannot create", destination);
     }
