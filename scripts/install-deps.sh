@@ -14,6 +14,8 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   packages+=(
     libgtest-dev libbenchmark-dev clang-format clang-tidy
+    # fuzzing with libFuzzer (the ThreadSanitizer build uses g++'s)
+    clang libclang-rt-14-dev
     xvfb openbox trayer xdotool xclip x11-utils imagemagick
     cups cups-client printer-driver-cups-pdf
     qpdf poppler-utils libjpeg-turbo-progs python3 zlib1g-dev

@@ -3,6 +3,7 @@
 #include "busy_pointer.h"
 #include "decode_threads.h"
 #include "drag_panel_image.h"
+#include "memory_release.h"
 #include "picture_file.h"
 #include "thumbnail_geometry.h"
 #include "thumbnail_scan.h"
@@ -63,6 +64,10 @@ TF_ImageViewer::~TF_ImageViewer()
     FormClose();
     dropPaneDecode();
     FShowThread.reset(); // the cancelled decode lets go at once
+    if (FPaneDecode) {
+        FPaneDecode.reset(); // decoded while the window closed: its memory goes back
+        releaseFreedMemory();
+    }
 }
 
 void TF_ImageViewer::buildLayout()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -105,6 +108,8 @@ private:
     void showInBackground(const QString& filename);
     void decodeFinished(std::uint64_t request, const QString& filename, QImage bitmap, const QString& failure);
     void dropPaneDecode();
+    // Takes the decode that the pane's thread has handed over (called by name from that thread).
+    Q_INVOKABLE void takePaneDecode();
     void runAfterSelection();
 
     QWidget* TPanel1 = nullptr;
@@ -129,8 +134,16 @@ private:
     QString FLoadingPath;           // the file a click is decoding; empty when none
     std::uint64_t FShowRequest = 0; // numbers the clicks, so only the latest one's picture is shown
     std::unique_ptr<BusyPointer> FShowBusy;
-    std::stop_source FShowCancel;                       // cancels the click's decode
-    std::unique_ptr<DecodeThreads> FShowThread;         // decodes the clicked pictures
+    std::stop_source FShowCancel;               // cancels the click's decode
+    std::unique_ptr<DecodeThreads> FShowThread; // decodes the clicked pictures
+    struct PaneDecode {
+        std::uint64_t request = 0;
+        QString filename;
+        QImage bitmap;
+        QString failure;
+    };
+    std::mutex FPaneDecodeMutex;
+    std::optional<PaneDecode> FPaneDecode;              // from FShowThread, under FPaneDecodeMutex
     std::function<void()> FAfterSelection;              // a decoded picture held back while a selection runs
     std::vector<std::unique_ptr<TDDImage>> FThumbnails; // in slot order; shown inside SB_Imgs
 

@@ -6,17 +6,14 @@
 #include "decode_threads.h"
 #include "focus_rect.h"
 #include "image_control.h"
-#include "memory_release.h"
 #include "picture_file.h"
 #include "picture_kind.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QStatusBar>
 
 #include <sys/stat.h>
@@ -79,28 +76,31 @@ void TF_ImageViewer::showInBackground(const QString& filename)
     FLoadingPath = filename;
     FShowBusy = busy ? std::move(busy) : std::make_unique<BusyPointer>();
     const PictureKind kind = *pictureKindOf(filename);
-    QPointer<TF_ImageViewer> viewer(this);
-    FShowThread->start([viewer, request, filename, kind, cancel = FShowCancel.get_token()] {
-        QImage bitmap;
-        QString failure;
+    // `this` outlives the work: the window's end waits for its thread.
+    FShowThread->start([this, request, filename, kind, cancel = FShowCancel.get_token()] {
+        PaneDecode done{request, filename, {}, {}};
         try {
-            bitmap = loadPlainBitmap(filename, kind, cancel);
+            done.bitmap = loadPlainBitmap(filename, kind, cancel);
         } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
+            done.failure = QString::fromUtf8(e.what());
         }
-        // Back on the user-interface thread, where the viewer is destroyed: it may be gone by then.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [viewer, request, filename, bitmap = std::move(bitmap), failure]() mutable {
-                if (viewer) {
-                    viewer->decodeFinished(request, filename, std::move(bitmap), failure);
-                } else {
-                    bitmap = {}; // the viewer closed while this was decoding
-                    releaseFreedMemory();
-                }
-            },
-            Qt::QueuedConnection);
+        {
+            const std::lock_guard lock(FPaneDecodeMutex);
+            FPaneDecode = std::move(done); // one still untaken was superseded by this one
+        }
+        QMetaObject::invokeMethod(this, "takePaneDecode", Qt::QueuedConnection);
     });
+}
+
+void TF_ImageViewer::takePaneDecode()
+{
+    std::optional<PaneDecode> done;
+    {
+        const std::lock_guard lock(FPaneDecodeMutex);
+        done.swap(FPaneDecode);
+    }
+    if (done)
+        decodeFinished(done->request, done->filename, std::move(done->bitmap), done->failure);
 }
 
 void TF_ImageViewer::decodeFinished(std::uint64_t request, const QString& filename, QImage bitmap,

@@ -123,7 +123,7 @@ bool ThumbnailScan::fillWindow(const QElapsedTimer& budget)
                 // Left out of the list without a word.
             }
             job->done.store(true, std::memory_order_release);
-            QMetaObject::invokeMethod(this, &ThumbnailScan::scheduleStep, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "scheduleStep", Qt::QueuedConnection);
         });
     }
     return true;

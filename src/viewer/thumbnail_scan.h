@@ -43,7 +43,8 @@ signals:
 private:
     struct Job;
 
-    void scheduleStep();
+    // Also called by the decoding threads, by name: no object of theirs crosses to this thread.
+    Q_INVOKABLE void scheduleStep();
     void step();
     bool fillWindow(const QElapsedTimer& budget);
 

@@ -8,9 +8,9 @@
 // This process's memory as the kernel counts it (Linux /proc).
 namespace kel::viewer::test {
 
-// The address sanitizer's allocator holds freed memory in quarantine: resident sizes say nothing
+// The address and thread sanitizers' allocators hold freed memory: resident sizes say nothing
 // about the program's own use of memory then.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool ResidentSizeIsMeaningful = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
