@@ -65,9 +65,13 @@ int main(int argc, char** argv)
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line == "clip") {
-            const kel::ScreenRect rect = screen.desktopRect();
-            kel::CaptureBitmap picture(rect.width(), rect.height());
-            screen.copyTo(picture, 0, 0, kel::PixelCopy::Plain);
+            kel::GrabResult grabbed = screen.grab(kel::CaptureKind::Desktop, kel::PixelCopy::Plain);
+            if (!std::holds_alternative<kel::CaptureBitmap>(grabbed)) {
+                std::printf("failed no picture\n");
+                std::fflush(stdout);
+                continue;
+            }
+            const kel::CaptureBitmap& picture = std::get<kel::CaptureBitmap>(grabbed);
             kel::wayland::WlCopyClipboard wlCopy(kel::wayland::WlCopyClipboard::find());
             const auto start = std::chrono::steady_clock::now();
             wlCopy.setImage(picture);

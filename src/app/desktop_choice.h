@@ -1,5 +1,6 @@
 #pragma once
-// Which desktop session the program serves: chosen from the platform Qt runs on.
+// The desktop session of the platform the program serves (see platform_choice.h): the one place
+// that builds the X11, Wayland or null session.
 
 #include "capture/desktop_session.h"
 
@@ -7,9 +8,8 @@
 
 namespace kel::app {
 
-// Needs the QGuiApplication. Wayland on Qt's wayland platform and on xcb under Xwayland, X11 on
-// other X servers; a session that cannot capture elsewhere (it says why through
-// DesktopSession::whyNot).
+// Needs the QGuiApplication. The session says through whyNot() why it cannot capture, and
+// through hostDrawsTrayMenu() how the tray shows its menu.
 std::unique_ptr<DesktopSession> chooseDesktopSession(DesktopSession::HotKeyCallback onHotKey);
 
 } // namespace kel::app

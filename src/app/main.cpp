@@ -77,7 +77,8 @@ int main(int argc, char* argv[])
 
     // Later starts reach this copy through its command socket; while a one-off capture runs,
     // they are told it is busy.
-    const bool oneOff = request == Request::CaptureDesktop || request == Request::CaptureWindow;
+    const std::optional<kel::CaptureKind> oneOffKind = request ? kel::session::captureKindOf(*request) : std::nullopt;
+    const bool oneOff = oneOffKind.has_value();
     CommandServer commandServer(
         [&resident, oneOff](Request later) {
             return oneOff ? Reply{ReplyKind::Busy, "another capture is running"} : resident.remoteRequest(later);
@@ -97,8 +98,7 @@ int main(int argc, char* argv[])
 
     if (oneOff) {
         // No copy runs: this start makes the capture itself and ends.
-        const Reply reply =
-            resident.captureOnce(*request == Request::CaptureDesktop ? kel::DesktopHotKeyId : kel::WindowHotKeyId);
+        const Reply reply = resident.captureOnce(kel::captureKindInfo(*oneOffKind).hotKeyId);
         if (reply.kind == ReplyKind::Failed) {
             // Started from a desktop binding there is no terminal: the error box is what the user sees.
             kel::app::showErrorReport(std::runtime_error(reply.message));

@@ -56,7 +56,7 @@ Resident::Resident(DesktopSession& desktop)
       printerPort_(printer_, HelperPrinter::helperBesideProgram(), PrintJobLimit),
       request_(desktop.screenSource(), desktop.clipboard() != nullptr ? *desktop.clipboard() : qtClipboard_, preview_,
                printerPort_, clock_, *F_PDF, settings_, folders_.SaveFolder),
-      tray_(std::make_unique<TrayIcon>(mainIcon(), actions_)),
+      tray_(std::make_unique<TrayIcon>(mainIcon(), actions_, desktop.hostDrawsTrayMenu())),
       notifications_(std::make_unique<DesktopNotifications>())
 {
     request_.setSavedListener([this](const std::string& path) { announceSaved(path); });
@@ -175,6 +175,7 @@ Reply Resident::capture(int id)
         return {ReplyKind::Failed,
                 "the screen cannot be read" + (desktop_.whyNot().empty() ? std::string() : ": " + desktop_.whyNot())};
     case CaptureOutcome::NoWindow: return {ReplyKind::Failed, "there is no active window to capture"};
+    case CaptureOutcome::Cancelled: return {ReplyKind::Failed, "cancelled"};
     case CaptureOutcome::NoFileKind: return {ReplyKind::Failed, "no file kind is chosen in the settings"};
     }
     return {ReplyKind::Refused, "not a capture"};
@@ -193,17 +194,19 @@ Reply Resident::remoteRequest(Request request)
 {
     // A request may come before the start-up timer: it runs with the stored settings.
     startNow();
-    switch (request) {
-    case Request::CaptureDesktop:
-    case Request::CaptureWindow:
+    if (const auto kind = session::captureKindOf(request)) {
         try {
-            return capture(request == Request::CaptureDesktop ? DesktopHotKeyId : WindowHotKeyId);
+            return capture(captureKindInfo(*kind).hotKeyId);
         } catch (const std::exception& failure) {
             // The answer goes first: the command must not wait for the box to be closed.
             const std::string message = failure.what();
             QTimer::singleShot(0, this, [message] { showErrorReport(std::runtime_error(message)); });
             return {ReplyKind::Failed, message};
         }
+    }
+    switch (request) {
+    case Request::CaptureDesktop:
+    case Request::CaptureWindow: break;
     case Request::Settings: QTimer::singleShot(0, actions_.MN_Set, &QAction::trigger); break;
     case Request::Viewer: QTimer::singleShot(0, actions_.MN_Preview, &QAction::trigger); break;
     case Request::OpenFolder: try { openSaveFolder(folders_.SaveFolder);
@@ -234,10 +237,13 @@ Reply Resident::captureOnce(int id)
 
 void Resident::showHotKeyState(bool announce)
 {
-    const HotKeyNotice notice =
-        hotKeyNotice(bindings_, desktop_.hotKeyState(DesktopHotKeyId), desktop_.hotKeyState(WindowHotKeyId),
-                     {QString::fromStdString(desktop_.hotKeyAdvice(DesktopHotKeyId)),
-                      QString::fromStdString(desktop_.hotKeyAdvice(WindowHotKeyId))});
+    std::array<HotKeyState, CaptureKinds.size()> states{};
+    std::array<QString, CaptureKinds.size()> advice{};
+    for (const CaptureKindInfo& info : CaptureKinds) {
+        states[static_cast<std::size_t>(info.kind)] = desktop_.hotKeyState(info.hotKeyId);
+        advice[static_cast<std::size_t>(info.kind)] = QString::fromStdString(desktop_.hotKeyAdvice(info.hotKeyId));
+    }
+    const HotKeyNotice notice = hotKeyNotice(bindings_, states, advice);
     tray_->setToolTip(notice.toolTip);
     hotKeyMessage_ = notice.message;
     F_KelPictavoMain->showNotice(notice.message);
@@ -266,10 +272,9 @@ void Resident::retryRefusedHotKeys()
     if (t_init.isActive())
         return; // nothing is registered before the start-up timer
     bool retried = false;
-    for (const auto& [id, binding] :
-         {std::pair{DesktopHotKeyId, bindings_.desktop}, std::pair{WindowHotKeyId, bindings_.window}}) {
-        if (desktop_.hotKeyState(id) == HotKeyState::HeldByAnother) {
-            grabber_.registerHotKey(id, binding);
+    for (const CaptureKindInfo& info : CaptureKinds) {
+        if (desktop_.hotKeyState(info.hotKeyId) == HotKeyState::HeldByAnother) {
+            grabber_.registerHotKey(info.hotKeyId, bindings_.*info.binding);
             retried = true;
         }
     }

@@ -29,27 +29,44 @@ QString commandBindings(const QList<Key>& keys)
     return parts.join(QStringLiteral(" and "));
 }
 
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
 } // namespace
 
-QString hotKeyCaption(const HotKeyBinding& binding, bool window)
+QString hotKeyCaption(const HotKeyBinding& binding, CaptureKind kind)
 {
-    for (const HotKeyChoice& choice : window ? WindowHotKeyChoices : DesktopHotKeyChoices)
+    const CaptureKindInfo& info = captureKindInfo(kind);
+    for (const HotKeyChoice& choice : *info.choices)
         if (choice.binding == binding)
-            return QString::fromUtf8(choice.caption.data(), static_cast<qsizetype>(choice.caption.size()));
-    return window ? QStringLiteral("the window key") : QStringLiteral("the desktop key");
+            return fromView(choice.caption);
+    return fromView(info.keyRole);
 }
 
 HotKeyNotice hotKeyNotice(const HotKeyBindings& bindings, HotKeyState desktop, HotKeyState window,
                           const HotKeyAdvice& advice)
 {
-    const Key desktopKey{hotKeyCaption(bindings.desktop, false), QStringLiteral("kelpictavo --capture desktop")};
-    const Key windowKey{hotKeyCaption(bindings.window, true), QStringLiteral("kelpictavo --capture window")};
+    std::array<HotKeyState, CaptureKinds.size()> states{};
+    states.fill(HotKeyState::InForce);
+    states[static_cast<std::size_t>(CaptureKind::Desktop)] = desktop;
+    states[static_cast<std::size_t>(CaptureKind::Window)] = window;
+    std::array<QString, CaptureKinds.size()> told{};
+    told[static_cast<std::size_t>(CaptureKind::Desktop)] = advice.desktop;
+    told[static_cast<std::size_t>(CaptureKind::Window)] = advice.window;
+    return hotKeyNotice(bindings, states, told);
+}
+
+HotKeyNotice hotKeyNotice(const HotKeyBindings& bindings, const std::array<HotKeyState, CaptureKinds.size()>& states,
+                          const std::array<QString, CaptureKinds.size()>& advice)
+{
     QList<Key> held;
     QList<Key> notOffered;
     QList<Key> undeliverable;
     QStringList told; // the desktop's own advice, for keys that then need no general one
-    for (const auto& [state, key, told1] :
-         {std::tuple{desktop, desktopKey, advice.desktop}, std::tuple{window, windowKey, advice.window}}) {
+    for (const CaptureKindInfo& info : CaptureKinds) {
+        const Key key{hotKeyCaption(bindings.*info.binding, info.kind),
+                      QStringLiteral("kelpictavo --capture ") + fromView(info.word)};
+        const HotKeyState state = states[static_cast<std::size_t>(info.kind)];
+        const QString& told1 = advice[static_cast<std::size_t>(info.kind)];
         if (state == HotKeyState::InForce)
             continue;
         if (state == HotKeyState::HeldByAnother)

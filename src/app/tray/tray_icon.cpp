@@ -26,7 +26,7 @@ constexpr qint64 kPlaceWaitMs = 10000;
 
 } // namespace
 
-TrayIcon::TrayIcon(const QIcon& icon, const MenuActions& actions, QObject* parent)
+TrayIcon::TrayIcon(const QIcon& icon, const MenuActions& actions, bool hostDrawsMenu, QObject* parent)
     : QObject(parent),
       menu_(std::make_unique<QMenu>()),
       image_(icon),
@@ -51,7 +51,8 @@ TrayIcon::TrayIcon(const QIcon& icon, const MenuActions& actions, QObject* paren
     // Qt chooses the kind of tray once, when the first icon object is made: a StatusNotifierItem
     // where a host runs then, which carries the menu for its host to draw, else an XEmbed icon
     // that waits for a tray by itself and opens the menu here for the left and the right press.
-    wayland_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    // Whether this is a Wayland session is the desktop session's to say (it draws its menu there).
+    wayland_ = hostDrawsMenu;
     hostShowsMenu_ = wayland_ || StatusNotifierHostWatch::hostRegistered();
     if (!wayland_)
         makeIcon();

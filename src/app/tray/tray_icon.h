@@ -23,7 +23,10 @@ class StatusNotifierItem;
 class TrayIcon final : public QObject {
     Q_OBJECT
 public:
-    TrayIcon(const QIcon& icon, const MenuActions& actions, QObject* parent = nullptr);
+    // `hostDrawsMenu` (DesktopSession::hostDrawsTrayMenu, true in a Wayland session): the icon is a
+    // StatusNotifierItem of our own whose host always draws the menu; otherwise Qt's icon, whose
+    // menu the host draws only where it is a StatusNotifier host.
+    TrayIcon(const QIcon& icon, const MenuActions& actions, bool hostDrawsMenu = false, QObject* parent = nullptr);
     ~TrayIcon() override;
 
     // Puts the icon into the tray. With no tray host the program runs on without it and shows

@@ -2,7 +2,6 @@
 
 #include "capture/capture_files.h"
 #include "capture/capture_stamp.h"
-#include "hotkeys/hotkey_binding.h"
 #include "io/atomic_file.h"
 #include "pdfpage/pdf_page_composer.h"
 #include "print/print_job.h"
@@ -34,7 +33,7 @@ private:
     CaptureRequest& request_;
 };
 
-CaptureRequest::CaptureRequest(ScreenSource& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer,
+CaptureRequest::CaptureRequest(ScreenGrabber& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer,
                                Clock& clock, PdfPageComposer& pdf, const CaptureSettings& settings,
                                std::string saveFolder)
     : screen_(screen),
@@ -51,31 +50,26 @@ CaptureRequest::~CaptureRequest() = default;
 
 CaptureOutcome CaptureRequest::onHotKey(int id)
 {
-    if (id != DesktopHotKeyId && id != WindowHotKeyId)
-        return CaptureOutcome::Ignored;
+    const auto kind = captureKindOfHotKeyId(id);
+    return kind ? capture(*kind) : CaptureOutcome::Ignored;
+}
+
+CaptureOutcome CaptureRequest::capture(CaptureKind kind)
+{
     if (nowprinting_)
         return CaptureOutcome::Dropped;
     const EndStep end(*this);
 
-    if (!screen_.available())
-        return CaptureOutcome::NoScreen;
-    ScreenRect rect;
-    int sourceX = 0;
-    int sourceY = 0;
-    if (id == DesktopHotKeyId) {
-        rect = screen_.desktopRect();
-    } else {
-        rect = screen_.activeWindowRect();
-        sourceX = rect.left;
-        sourceY = rect.top;
+    GrabResult grabbed = screen_.grab(kind, settings_.sreverse ? PixelCopy::Inverted : PixelCopy::Plain);
+    if (const NoPicture* none = std::get_if<NoPicture>(&grabbed)) {
+        // Nothing to capture: the request just ends.
+        switch (*none) {
+        case NoPicture::NoScreen: return CaptureOutcome::NoScreen;
+        case NoPicture::NoWindow: return CaptureOutcome::NoWindow;
+        case NoPicture::Cancelled: return CaptureOutcome::Cancelled;
+        }
     }
-    // No active window, or a rectangle without area: nothing to capture, the request just ends.
-    if (rect.empty())
-        return CaptureOutcome::NoWindow;
-
-    // The copy writes every pixel (white where the screen does not reach), so the picture is not filled first.
-    CaptureBitmap picture(rect.width(), rect.height(), CaptureBitmap::Unfilled{});
-    screen_.copyOver(picture, sourceX, sourceY, settings_.sreverse ? PixelCopy::Inverted : PixelCopy::Plain);
+    const CaptureBitmap& picture = std::get<CaptureBitmap>(grabbed);
     if (!settings_.sclip)
         clipboard_.setImage(picture);
     preview_.setPicture(picture);

@@ -2,8 +2,8 @@
 // One press of a capture hot key, from the screen grab to the finished print job or file.
 // The program owns one CaptureRequest for its whole run and hands every hot-key event to it.
 
+#include "capture/capture_kind.h"
 #include "capture/ports.h"
-#include "hotkeys/hotkey_binding.h" // DesktopHotKeyId, WindowHotKeyId
 #include "settings/capture_settings.h"
 
 #include <functional>
@@ -22,6 +22,7 @@ enum class CaptureOutcome {
     Ignored,    // not a capture id
     NoScreen,   // the screen cannot be read
     NoWindow,   // no active window, or one without area
+    Cancelled,  // the user cancelled the choice of what to capture
     NoFileKind, // saving was chosen with no known file kind
 };
 
@@ -30,20 +31,23 @@ public:
     // Everything is borrowed and must outlive the request. `settings` is read at the step that
     // uses it, so changes made meanwhile (the settings window runs during the preview) count.
     // `saveFolder` ends with '/'.
-    CaptureRequest(ScreenSource& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer, Clock& clock,
+    CaptureRequest(ScreenGrabber& screen, Clipboard& clipboard, PreviewWindow& preview, Printer& printer, Clock& clock,
                    PdfPageComposer& pdf, const CaptureSettings& settings, std::string saveFolder);
     ~CaptureRequest();
     CaptureRequest(const CaptureRequest&) = delete;
     CaptureRequest& operator=(const CaptureRequest&) = delete;
 
-    // 101: the whole desktop; 102: the active window; other ids are ignored. A hot key that
-    // arrives while a request runs (the preview lets events through) is dropped, not queued.
+    // The hot key registered under `id` (captureKindOfHotKeyId); other ids are ignored.
+    CaptureOutcome onHotKey(int id);
+
+    // One capture of `kind`. A request that arrives while another runs (the preview lets events
+    // through) is dropped, not queued.
     // Grabs the screen (inverted with sreverse), copies it to the clipboard unless sclip, gives
     // it to the preview, then prints it (printfile other than SaveToFile) or saves it as
     // .jpg/.bmp/.pdf by filekind into the save folder under the capture stamp; a filekind that
     // names no kind does nothing.
     // A failure propagates after the request has ended: preview hidden, busy flag cleared.
-    CaptureOutcome onHotKey(int id);
+    CaptureOutcome capture(CaptureKind kind);
 
     // Told the name of each file saved, once the preview has gone.
     void setSavedListener(std::function<void(const std::string& path)> onSaved) { onSaved_ = std::move(onSaved); }
@@ -56,7 +60,7 @@ private:
 
     CaptureOutcome saveToFile(const CaptureBitmap& picture, FileKind filekind);
 
-    ScreenSource& screen_;
+    ScreenGrabber& screen_;
     Clipboard& clipboard_;
     PreviewWindow& preview_;
     Printer& printer_;

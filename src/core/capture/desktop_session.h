@@ -20,13 +20,13 @@ enum class HotKeyState {
 
 class DesktopSession {
 public:
-    // Gets DesktopHotKeyId or WindowHotKeyId; called from the event loop, may pump events.
+    // Gets the hot-key id of a capture kind; called from the event loop, may pump events.
     using HotKeyCallback = std::function<void(int id)>;
 
     virtual ~DesktopSession() = default;
 
     virtual KeyGrabber& keyGrabber() noexcept = 0;
-    virtual ScreenSource& screenSource() noexcept = 0;
+    virtual ScreenGrabber& screenSource() noexcept = 0;
     // The session's own clipboard; nullptr when Qt's clipboard serves.
     virtual Clipboard* clipboard() noexcept { return nullptr; }
     // False when this session cannot capture at all; `whyNot()` then says why, in one sentence.
@@ -44,6 +44,9 @@ public:
     // Runs `changed` whenever the states above change later than at registration (a desktop that
     // answers or changes its bindings afterwards).
     virtual void setHotKeyStatesChanged(std::function<void()> changed) { (void)changed; }
+    // True where the tray host draws the icon's menu (a client cannot place a menu of its own at
+    // the pointer); false where the program opens it at the pointer itself.
+    virtual bool hostDrawsTrayMenu() const noexcept { return false; }
 };
 
 } // namespace kel

@@ -3,9 +3,11 @@
 // tests use fakes. Every call happens on the user-interface thread.
 
 #include "bitmap/capture_bitmap.h"
+#include "capture/capture_kind.h"
 
 #include <chrono>
 #include <string>
+#include <variant>
 
 namespace kel {
 
@@ -23,9 +25,30 @@ struct ScreenRect {
 
 enum class PixelCopy { Plain, Inverted }; // Inverted: every channel becomes 255 - value
 
-class ScreenSource {
+// Why a grab ended without a picture. A fault of the desktop (a portal that refuses, a screen that
+// goes away) is an exception instead.
+enum class NoPicture {
+    NoScreen,  // the screen cannot be read at all
+    NoWindow,  // no active window, or one without area
+    Cancelled, // the user cancelled the choice
+};
+
+using GrabResult = std::variant<CaptureBitmap, NoPicture>;
+
+// The one call the capture request makes of the desktop: the picture of one kind of capture,
+// complete (inverted with PixelCopy::Inverted, white where the screen does not reach).
+class ScreenGrabber {
 public:
-    virtual ~ScreenSource() = default;
+    virtual ~ScreenGrabber() = default;
+    virtual GrabResult grab(CaptureKind kind, PixelCopy mode) = 0;
+};
+
+// A screen read by rectangles (X11's root window, the tests' screens in memory): grab() asks for
+// the kind's rectangle and copies it.
+class ScreenSource : public ScreenGrabber {
+public:
+    GrabResult grab(CaptureKind kind, PixelCopy mode) override;
+
     // False when the screen cannot be read at all; the request then ends without output.
     virtual bool available() = 0;
     virtual ScreenRect desktopRect() = 0;

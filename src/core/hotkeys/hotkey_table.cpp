@@ -1,5 +1,7 @@
 #include "hotkeys/hotkey_table.h"
 
+#include "capture/capture_kind.h"
+
 namespace kel {
 
 namespace {
@@ -20,14 +22,14 @@ void lookupHotKeys(HotKeyBindings& bindings, int n, int n2) noexcept
 
 void setRegister(KeyGrabber& grabber, const HotKeyBindings& bindings)
 {
-    grabber.registerHotKey(DesktopHotKeyId, bindings.desktop);
-    grabber.registerHotKey(WindowHotKeyId, bindings.window);
+    for (const CaptureKindInfo& info : CaptureKinds)
+        grabber.registerHotKey(info.hotKeyId, bindings.*info.binding);
 }
 
 void unsetRegister(KeyGrabber& grabber)
 {
-    grabber.unregisterHotKey(DesktopHotKeyId);
-    grabber.unregisterHotKey(WindowHotKeyId);
+    for (const CaptureKindInfo& info : CaptureKinds)
+        grabber.unregisterHotKey(info.hotKeyId);
 }
 
 } // namespace kel

@@ -3,6 +3,7 @@
 // malformed entry reads as. The INI reader and writer and the settings window all go through
 // this table; every field is stored as an integer.
 
+#include "capture/capture_kind.h"
 #include "settings/capture_settings.h"
 
 #include <array>
@@ -20,8 +21,8 @@ struct SettingDecl {
 };
 
 inline constexpr std::array<SettingDecl, 7> SettingsTable{{
-    {"sall", &CaptureSettings::sall, 0},
-    {"sw", &CaptureSettings::sw, 0},
+    {captureKindInfo(CaptureKind::Desktop).settingsKey, captureKindInfo(CaptureKind::Desktop).setting, 0},
+    {captureKindInfo(CaptureKind::Window).settingsKey, captureKindInfo(CaptureKind::Window).setting, 0},
     {"sreverse", &CaptureSettings::sreverse, 0},
     {"sclip", &CaptureSettings::sclip, 0},
     {"shalf", &CaptureSettings::shalf, 0},

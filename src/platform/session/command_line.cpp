@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <utility>
@@ -45,7 +46,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments)
         bool isCapture = false;
         if (argument == "--capture") {
             if (++i == arguments.size())
-                return invalid("--capture needs desktop or window");
+                return invalid("--capture needs " + std::string(captureWordsText()));
             target = arguments[i];
             isCapture = true;
         } else if (argument.starts_with("--capture=")) {
@@ -53,9 +54,11 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments)
             isCapture = true;
         }
         if (isCapture) {
-            if (target != "desktop" && target != "window")
-                return invalid("--capture takes desktop or window, not '" + std::string(target) + "'");
-            if (!choose(target == "desktop" ? CommandKind::CaptureDesktop : CommandKind::CaptureWindow))
+            const auto kind = captureKindOfWord(target);
+            if (!kind)
+                return invalid("--capture takes " + std::string(captureWordsText()) + ", not '" + std::string(target) +
+                               "'");
+            if (!choose(static_cast<CommandKind>(*kind)))
                 return invalid("only one request at a time");
             continue;
         }
@@ -76,13 +79,19 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments)
 std::string usageText(std::string_view programName)
 {
     const std::string name(programName);
+    std::string captures;
+    for (const CaptureKindInfo& info : CaptureKinds) {
+        std::string option = "  --capture " + std::string(info.word);
+        option.resize(std::max<std::size_t>(option.size() + 1, 22), ' ');
+        captures +=
+            option + "capture " + std::string(info.what) + ", as the " + std::string(info.word) + " hot key does\n";
+    }
     return "Usage: " + name +
            " [OPTION]\n"
            "A resident screen-capture tool. Without an option it starts and waits in the tray;\n"
            "a second start does nothing. With an option it hands one request to the running copy.\n"
-           "\n"
-           "  --capture desktop   capture the whole desktop, as the desktop hot key does\n"
-           "  --capture window    capture the active window, as the window hot key does\n"
+           "\n" +
+           captures +
            "                      (with no copy running, the capture is made by this command)\n"
            "  --settings          open the settings window\n"
            "  --viewer            open the image viewer of the save folder\n"
@@ -104,9 +113,11 @@ std::string usageText(std::string_view programName)
 
 std::optional<Request> requestOf(CommandKind kind) noexcept
 {
+    if (static_cast<std::size_t>(kind) < CaptureKinds.size())
+        return captureRequest(static_cast<CaptureKind>(kind));
     switch (kind) {
-    case CommandKind::CaptureDesktop: return Request::CaptureDesktop;
-    case CommandKind::CaptureWindow: return Request::CaptureWindow;
+    case CommandKind::CaptureDesktop:
+    case CommandKind::CaptureWindow: break;
     case CommandKind::Settings: return Request::Settings;
     case CommandKind::Viewer: return Request::Viewer;
     case CommandKind::OpenFolder: return Request::OpenFolder;

@@ -11,18 +11,21 @@
 
 namespace kel::session {
 
+// The captures come first, one for each capture kind in its order.
 enum class CommandKind {
+    CaptureDesktop, // --capture desktop
+    CaptureWindow,  // --capture window
     Run,            // no option: start the resident program
     Help,           // --help, -h
     Version,        // --version
-    CaptureDesktop, // --capture desktop
-    CaptureWindow,  // --capture window
     Settings,       // --settings
     Viewer,         // --viewer
     OpenFolder,     // --open-folder
     Quit,           // --quit
     Invalid,        // anything else; `error` says what
 };
+
+static_assert(static_cast<std::size_t>(CommandKind::Run) == CaptureKinds.size());
 
 struct CommandLine {
     CommandKind kind = CommandKind::Run;

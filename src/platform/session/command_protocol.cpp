@@ -11,9 +11,9 @@ namespace kel::session {
 
 namespace {
 
-constexpr std::array<std::pair<Request, std::string_view>, 6> RequestWords{{
-    {Request::CaptureDesktop, "capture desktop"},
-    {Request::CaptureWindow, "capture window"},
+constexpr std::string_view CapturePrefix = "capture ";
+
+constexpr std::array<std::pair<Request, std::string_view>, 4> RequestWords{{
     {Request::Settings, "settings"},
     {Request::Viewer, "viewer"},
     {Request::OpenFolder, "open-folder"},
@@ -34,6 +34,8 @@ constexpr std::array<std::pair<ReplyKind, std::string_view>, 4> ReplyWords{{
 
 std::string encodeRequest(Request request)
 {
+    if (const auto kind = captureKindOf(request))
+        return std::string(CapturePrefix) + std::string(captureKindInfo(*kind).word) + '\n';
     for (const auto& [value, word] : RequestWords)
         if (value == request)
             return std::string(word) + '\n';
@@ -42,6 +44,10 @@ std::string encodeRequest(Request request)
 
 std::optional<Request> decodeRequest(std::string_view line)
 {
+    if (line.starts_with(CapturePrefix)) {
+        const auto kind = captureKindOfWord(line.substr(CapturePrefix.size()));
+        return kind ? std::optional(captureRequest(*kind)) : std::nullopt;
+    }
     for (const auto& [value, word] : RequestWords)
         if (line == word)
             return value;

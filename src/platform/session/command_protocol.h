@@ -2,6 +2,8 @@
 // What a second start says to the running copy over the command socket: one request line, one
 // reply line. Both sides bound what they read; anything else is refused.
 
+#include "capture/capture_kind.h"
+
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -10,7 +12,18 @@
 
 namespace kel::session {
 
+// The capture requests come first, one for each capture kind in its order.
 enum class Request { CaptureDesktop, CaptureWindow, Settings, Viewer, OpenFolder, Quit };
+static_assert(static_cast<std::size_t>(Request::Settings) == CaptureKinds.size());
+
+constexpr Request captureRequest(CaptureKind kind) noexcept { return static_cast<Request>(kind); }
+// The kind a capture request takes; nullopt for the other requests.
+constexpr std::optional<CaptureKind> captureKindOf(Request request) noexcept
+{
+    if (static_cast<std::size_t>(request) < CaptureKinds.size())
+        return static_cast<CaptureKind>(request);
+    return std::nullopt;
+}
 
 enum class ReplyKind {
     Done,    // the request produced its output
@@ -28,7 +41,7 @@ struct Reply {
 inline constexpr std::size_t MaxRequestBytes = 64; // the longest request line, newline included
 inline constexpr std::size_t MaxReplyBytes = 4096; // the longest reply line, newline included
 
-// "capture desktop\n" and so on.
+// "capture desktop\n" (the kind's word) and so on.
 std::string encodeRequest(Request request);
 // A request line without its newline; nullopt for anything unknown.
 std::optional<Request> decodeRequest(std::string_view line);

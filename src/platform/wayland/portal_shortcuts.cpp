@@ -3,6 +3,8 @@
 #include "wayland/kde_global_accel.h"
 #include "wayland/portal_request.h"
 
+#include "capture/capture_kind.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
@@ -43,23 +45,25 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
     return argument;
 }
 
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The portal's shortcut id of the capture kind whose hot key is `id`.
 QString shortcutIdOf(int id)
 {
-    return id == DesktopHotKeyId ? QStringLiteral("capture-desktop") : QStringLiteral("capture-window");
+    const auto kind = captureKindOfHotKeyId(id);
+    return kind ? fromView(captureKindInfo(*kind).shortcutId) : QString();
 }
 
 int idOfShortcut(const QString& shortcutId)
 {
-    if (shortcutId == QLatin1String("capture-desktop"))
-        return DesktopHotKeyId;
-    if (shortcutId == QLatin1String("capture-window"))
-        return WindowHotKeyId;
-    return 0;
+    const auto kind = captureKindOfShortcutId(shortcutId.toStdString());
+    return kind ? captureKindInfo(*kind).hotKeyId : 0;
 }
 
 QString descriptionOf(int id)
 {
-    return id == DesktopHotKeyId ? QStringLiteral("Capture the desktop") : QStringLiteral("Capture the active window");
+    const auto kind = captureKindOfHotKeyId(id);
+    return kind ? fromView(captureKindInfo(*kind).description) : QString();
 }
 
 QString sessionPathOf(const QVariant& handle)

@@ -45,7 +45,7 @@ KeyGrabber& WaylandDesktop::keyGrabber() noexcept
     return shortcuts_ ? static_cast<KeyGrabber&>(*shortcuts_) : *noGrabber_;
 }
 
-ScreenSource& WaylandDesktop::screenSource() noexcept { return *screen_; }
+ScreenGrabber& WaylandDesktop::screenSource() noexcept { return *screen_; }
 
 Clipboard* WaylandDesktop::clipboard() noexcept { return clipboard_.get(); }
 

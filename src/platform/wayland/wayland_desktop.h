@@ -29,7 +29,7 @@ public:
     WaylandDesktop& operator=(const WaylandDesktop&) = delete;
 
     KeyGrabber& keyGrabber() noexcept override;
-    ScreenSource& screenSource() noexcept override;
+    ScreenGrabber& screenSource() noexcept override;
     Clipboard* clipboard() noexcept override;
     // Asks the portal the first time (the resident asks once its start-up is done).
     bool canCapture() const noexcept override;
@@ -37,6 +37,7 @@ public:
     HotKeyState hotKeyState(int id) const noexcept override;
     std::string hotKeyAdvice(int id) const override;
     void setHotKeyStatesChanged(std::function<void()> changed) override;
+    bool hostDrawsTrayMenu() const noexcept override { return true; }
 
     WaylandScreenSource& waylandScreen() noexcept { return *screen_; }
 
