@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -184,6 +185,30 @@ TEST(MemoryScreen, CopyOverEqualsACopyIntoAWhitePicture)
             EXPECT_TRUE(test::samePicture(byDefault, white)) << source.ox << "," << source.oy;
         }
     }
+}
+
+} // namespace
+} // namespace kel
+
+namespace kel {
+namespace {
+
+// The block kept for the screen's size serves one picture at a time and comes back with it; a
+// picture made from it is still filled as asked.
+TEST(CaptureBitmap, AScreenSizedPictureReusesTheKeptBlock)
+{
+    CaptureBitmap::keepSpare(1000, 600);
+    const std::uint8_t* kept = nullptr;
+    {
+        CaptureBitmap first(1000, 600, CaptureBitmap::Unfilled{});
+        kept = first.bytes().data();
+        std::fill(first.bytes().begin(), first.bytes().end(), std::uint8_t{0x12});
+        const CaptureBitmap meanwhile(1000, 600, CaptureBitmap::Unfilled{});
+        EXPECT_NE(meanwhile.bytes().data(), kept) << "lent out: another picture gets a block of its own";
+    }
+    const CaptureBitmap again(1000, 600);
+    EXPECT_EQ(again.bytes().data(), kept);
+    EXPECT_TRUE(std::all_of(again.row(599).begin(), again.row(599).end(), [](std::uint8_t b) { return b == 0xFF; }));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <stdexcept>
 
 namespace kel {
@@ -12,6 +14,23 @@ std::size_t CaptureBitmap::strideFor(int width) noexcept
 }
 
 namespace {
+
+// Pictures below this size come and go with the heap as they are.
+constexpr std::size_t SpareMinimum = std::size_t{1} << 20;
+
+// The one kept block. Never destroyed: pictures in static storage may go after it.
+struct SpareBlock {
+    std::mutex lock;
+    void* block = nullptr;
+    std::size_t size = 0;
+    bool lent = false;
+};
+
+SpareBlock& spareBlock()
+{
+    static SpareBlock& spare = *new SpareBlock;
+    return spare;
+}
 
 int checkedSize(int value)
 {
@@ -38,6 +57,55 @@ CaptureBitmap::CaptureBitmap(int width, int height, Unfilled)
       pixels_(stride_ * static_cast<std::size_t>(height))
 {
     zeroPadding();
+}
+
+void* CaptureBitmap::allocatePixels(std::size_t bytes)
+{
+    if (bytes >= SpareMinimum) {
+        SpareBlock& spare = spareBlock();
+        const std::lock_guard guard(spare.lock);
+        // A picture much smaller than the block leaves it for the next whole screen.
+        if (spare.block != nullptr && !spare.lent && bytes <= spare.size && bytes >= spare.size / 4) {
+            spare.lent = true;
+            return spare.block;
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void CaptureBitmap::releasePixels(void* pixels, std::size_t bytes) noexcept
+{
+    if (bytes >= SpareMinimum) {
+        SpareBlock& spare = spareBlock();
+        const std::lock_guard guard(spare.lock);
+        if (pixels == spare.block) {
+            spare.lent = false;
+            return;
+        }
+        if (!spare.lent && bytes > spare.size) {
+            ::operator delete(spare.block);
+            spare.block = pixels;
+            spare.size = bytes;
+            return;
+        }
+    }
+    ::operator delete(pixels);
+}
+
+void CaptureBitmap::keepSpare(int width, int height)
+{
+    const std::size_t bytes = strideFor(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
+    if (bytes < SpareMinimum)
+        return;
+    SpareBlock& spare = spareBlock();
+    const std::lock_guard guard(spare.lock);
+    if (spare.lent || (spare.block != nullptr && spare.size >= bytes))
+        return;
+    void* block = ::operator new(bytes);
+    std::memset(block, 0xFF, bytes); // maps every page now, not during the first capture
+    ::operator delete(spare.block);
+    spare.block = block;
+    spare.size = bytes;
 }
 
 void CaptureBitmap::zeroPadding() noexcept

@@ -39,6 +39,12 @@ public:
 
     static std::size_t strideFor(int width) noexcept;
 
+    // Keeps one block of pixels for a width × height picture, its pages already touched, for the
+    // next picture of about that size; every picture of at least 1 MiB hands its block back to it
+    // when it goes. A fresh block's pages are mapped only as the screen copy first writes them,
+    // which made the first capture several times slower than the ones after it.
+    static void keepSpare(int width, int height);
+
     // Paints the pixels inside the rectangle at (x, y) of width × height white, clipped to the picture.
     void fillWhite(int x, int y, int width, int height) noexcept;
     // Paints the pixels outside the rectangle at (x, y) of width × height white (all of them when
@@ -67,7 +73,14 @@ private:
         {
             ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
         }
+        T* allocate(std::size_t count) { return static_cast<T*>(allocatePixels(count * sizeof(T))); }
+        void deallocate(T* place, std::size_t count) noexcept { releasePixels(place, count * sizeof(T)); }
     };
+
+    // The spare block when it fits `bytes`, else a new one.
+    static void* allocatePixels(std::size_t bytes);
+    // Back to the spare block (or as the spare block, when there is none yet), else freed.
+    static void releasePixels(void* pixels, std::size_t bytes) noexcept;
 
     void zeroPadding() noexcept;
 

@@ -62,8 +62,10 @@ ScreenRect X11ScreenSource::screenSize() const
 
 void X11ScreenSource::prepare()
 {
+    const ScreenRect screen = screenSize();
     if (shmUsable_)
-        segmentFor(screenSize());
+        segmentFor(screen);
+    CaptureBitmap::keepSpare(screen.width(), screen.height());
 }
 
 const ShmSegment* X11ScreenSource::segmentFor(const ScreenRect& screen)

@@ -28,8 +28,8 @@ public:
     // The same, painting white only what the copy does not reach (also rows a failed read left).
     void copyOver(CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode) override;
 
-    // Makes the shared-memory segment for the current screen ahead of the first capture, so that
-    // the first hot key costs no more than the later ones.
+    // Makes the shared-memory segment and a capture's block of pixels for the current screen
+    // ahead of the first capture, so that the first hot key costs no more than the later ones.
     void prepare();
     bool sharedMemoryInUse() const noexcept { return segment_ != nullptr; }
 
