@@ -1,6 +1,7 @@
 #include "bitmap/capture_bitmap.h"
 #include "encode/jpeg_encoder.h"
 #include "pdfpage/pdf_page_composer.h"
+#include "support/golden.h"
 #include "support/pdf_test_support.h"
 #include "support/temp_dir.h"
 
@@ -105,11 +106,7 @@ TEST(PdfPageComposer, WritesTheGoldenCaptureFile)
     const fs::path path = dir.path() / "capture.pdf";
     FixedComposer().compose(1366, 768, BytesOf(Landscape()), path.string());
     const std::string file = ReadFile(path);
-    const fs::path golden = KEL_TEST_DATA_DIR "/capture_1366x768.pdf";
-    if (std::getenv("KEL_UPDATE_GOLDEN") != nullptr) {
-        WriteFile(golden, file);
-    }
-    EXPECT_EQ(file, ReadFile(golden)) << "the capture's PDF differs from " << golden;
+    EXPECT_TRUE(::kel::test::matchesGolden(file, KEL_TEST_DATA_DIR "/capture_1366x768.pdf"));
 
     // Seven objects in the order they came into being, the page at byte 361.
     std::size_t at = 11;

@@ -8,6 +8,7 @@
 #include "objects/pdf_errors.h"
 #include "objects/pdf_stream_object.h"
 #include "objects/pdf_text.h"
+#include "support/golden.h"
 #include "support/pdf_test_support.h"
 #include "support/temp_dir.h"
 #include "views/pdf_catalog.h"
@@ -80,7 +81,7 @@ TEST(PdfDocument, OneEmptyPageEqualsTheGoldenFile)
     TPdfDoc doc;
     MakeOnePageDoc(doc);
     const std::string file = Saved(doc);
-    EXPECT_EQ(file, test::ReadFile(kDataDir / "one_empty_page.pdf"));
+    EXPECT_TRUE(::kel::test::matchesGolden(file, kDataDir / "one_empty_page.pdf"));
 
     // The rules the golden file stands for, checked on their own.
     EXPECT_EQ(file.substr(0, 11), "%PDF-1.2 \r\n");
