@@ -7,11 +7,11 @@
 #include "ports/qt_preview_window.h"
 #include "windows/elided_path.h"
 #include "windows/preview_geometry.h"
+#include "windows/set_top_most.h"
 #include "windows/tf_pre.h"
 #include "windows/window_font.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace kel::app {
 namespace {
@@ -103,16 +104,18 @@ TEST(PreviewWindowTest, LaysOutLikeTheForm)
 TEST(PreviewWindowTest, ShowsTheCaptureAndPathThenHides)
 {
     TF_Pre window;
-    QtPreviewWindow preview(window);
+    std::vector<int> waits;
+    QtPreviewWindow preview(window, [&waits](int milliseconds) {
+        waits.push_back(milliseconds);
+        waitRunningEvents(0);
+    });
     preview.setPicture(test::patternCapture(800, 200));
     preview.setSavePath("/tmp/Kel Pictavo Files/20261215-142301.jpg");
     EXPECT_EQ(window.image1()->pixmap().size(), QSize(400, 100));
     EXPECT_EQ(window.saveFilePath()->text(), QStringLiteral("/tmp/Kel Pictavo Files/20261215-142301.jpg"));
 
-    QElapsedTimer clock;
-    clock.start();
     preview.showOnTop();
-    EXPECT_GE(clock.elapsed(), 400); // the two waits of bringing it to the front
+    EXPECT_EQ(waits, (std::vector<int>{100, 300})); // the two waits of bringing it to the front
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     // Centred on the screen; the frame's size is not known before the window is first shown, so

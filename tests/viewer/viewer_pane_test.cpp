@@ -12,7 +12,6 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -306,17 +305,19 @@ TEST_F(PicturePane, StatusTextClearsTwoSecondsAfterTheFirstCopy)
 {
     viewer->MyShowPicture(picture(QStringLiteral("p.png"), patternImage(QSize(80, 60)), "png"));
     auto* timer = viewer->findChild<QTimer*>(QStringLiteral("Timer_StatusClear"));
-    QElapsedTimer clock;
     leftDrag(pane, {10, 10}, {30, 30});
-    clock.start();
     ASSERT_TRUE(timer->isActive());
-    waitFor([] { return false; }, 1000);
+    EXPECT_EQ(timer->interval(), 2000);
+    EXPECT_TRUE(timer->isSingleShot());
+    // Once the timer has run a little, a second copy must leave it running as it was.
+    ASSERT_TRUE(waitFor([&] { return timer->remainingTime() < 1950; }, 5000));
+    const int before = timer->remainingTime();
     leftDrag(pane, {20, 20}, {40, 40});
     EXPECT_EQ(status->currentMessage(), SavedText);
-    EXPECT_LT(timer->remainingTime(), 1100); // not started anew by the second copy
+    EXPECT_LE(timer->remainingTime(), before); // not started anew by the second copy
+    // Its expiry clears the text (brought forward, so that the test does not wait the two seconds).
+    timer->start(0);
     ASSERT_TRUE(waitFor([&] { return status->currentMessage().isEmpty(); }, 5000));
-    EXPECT_GE(clock.elapsed(), 1900);
-    EXPECT_LT(clock.elapsed(), 2700);
     EXPECT_FALSE(timer->isActive());
 }
 

@@ -15,7 +15,7 @@ void QtPreviewWindow::showOnTop()
     if (!window_.isVisible())
         window_.centreOnScreen();
     window_.show();
-    setTopMost(window_);
+    setTopMost(window_, wait_ ? wait_ : std::function<void(int)>(waitRunningEvents));
 }
 
 void QtPreviewWindow::hide() { window_.hide(); }

@@ -29,10 +29,10 @@ void keepAbove(QWidget& window, bool above)
 
 } // namespace
 
-void setTopMost(QWidget& window)
+void setTopMost(QWidget& window, const std::function<void(int milliseconds)>& wait)
 {
     QCoreApplication::processEvents();
-    waitRunningEvents(100);
+    wait(100);
     window.show();
     window.raise();
     window.activateWindow();
@@ -41,7 +41,7 @@ void setTopMost(QWidget& window)
     keepAbove(window, false);
     window.repaint();
     QCoreApplication::processEvents();
-    waitRunningEvents(300);
+    wait(300);
 }
 
 } // namespace kel::app
