@@ -99,7 +99,8 @@ int main(int argc, char* argv[])
     if (oneOff) {
         // No copy runs: this start makes the capture itself and ends.
         const Reply reply = resident.captureOnce(kel::captureKindInfo(*oneOffKind).hotKeyId);
-        if (reply.kind == ReplyKind::Failed) {
+        // A selection the user cancelled needs no box: the user knows.
+        if (reply.kind == ReplyKind::Failed && reply.message != kel::app::Resident::CancelledMessage) {
             // Started from a desktop binding there is no terminal: the error box is what the user sees.
             kel::app::showErrorReport(std::runtime_error(reply.message));
             QApplication::setQuitOnLastWindowClosed(true);

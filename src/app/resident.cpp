@@ -54,7 +54,8 @@ Resident::Resident(DesktopSession& desktop)
       F_Pre(std::make_unique<TF_Pre>()),
       preview_(*F_Pre),
       printerPort_(printer_, HelperPrinter::helperBesideProgram(), PrintJobLimit),
-      request_(desktop.screenSource(), desktop.clipboard() != nullptr ? *desktop.clipboard() : qtClipboard_, preview_,
+      screenWithRegion_(desktop.screenSource(), regionPicker_),
+      request_(screenWithRegion_, desktop.clipboard() != nullptr ? *desktop.clipboard() : qtClipboard_, preview_,
                printerPort_, clock_, *F_PDF, settings_, folders_.SaveFolder),
       tray_(std::make_unique<TrayIcon>(mainIcon(), actions_, desktop.hostDrawsTrayMenu())),
       notifications_(std::make_unique<DesktopNotifications>())
@@ -128,7 +129,9 @@ std::chrono::seconds Resident::timeLimit(Request request) noexcept
     switch (request) {
     case Request::CaptureDesktop:
     case Request::CaptureWindow:
-        // A desktop's permission or window-choice dialog waits for a person; a print ends sooner.
+    case Request::CaptureRegion:
+        // A desktop's permission or window-choice dialog, or the choice of a region, waits for a
+        // person; a print ends sooner.
         return std::chrono::minutes(5);
     case Request::Settings:
     case Request::Viewer:
@@ -175,7 +178,7 @@ Reply Resident::capture(int id)
         return {ReplyKind::Failed,
                 "the screen cannot be read" + (desktop_.whyNot().empty() ? std::string() : ": " + desktop_.whyNot())};
     case CaptureOutcome::NoWindow: return {ReplyKind::Failed, "there is no active window to capture"};
-    case CaptureOutcome::Cancelled: return {ReplyKind::Failed, "cancelled"};
+    case CaptureOutcome::Cancelled: return {ReplyKind::Failed, CancelledMessage};
     case CaptureOutcome::NoFileKind: return {ReplyKind::Failed, "no file kind is chosen in the settings"};
     }
     return {ReplyKind::Refused, "not a capture"};
@@ -206,7 +209,8 @@ Reply Resident::remoteRequest(Request request)
     }
     switch (request) {
     case Request::CaptureDesktop:
-    case Request::CaptureWindow: break;
+    case Request::CaptureWindow:
+    case Request::CaptureRegion: break;
     case Request::Settings: QTimer::singleShot(0, actions_.MN_Set, &QAction::trigger); break;
     case Request::Viewer: QTimer::singleShot(0, actions_.MN_Preview, &QAction::trigger); break;
     case Request::OpenFolder: try { openSaveFolder(folders_.SaveFolder);

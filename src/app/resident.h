@@ -7,6 +7,7 @@
 #include "ports/printer_choice.h"
 #include "ports/qt_clipboard.h"
 #include "ports/qt_preview_window.h"
+#include "region/region_picker.h"
 #include "tray/menu_actions.h"
 
 #include "capture/capture_request.h"
@@ -36,6 +37,9 @@ class TrayIcon;
 class Resident final : public QObject {
     Q_OBJECT
 public:
+    // What a capture that the user cancelled answers (with ReplyKind::Failed).
+    static constexpr const char* CancelledMessage = "cancelled";
+
     // Creates the windows hidden, in this order: F_KelPictavoMain, F_PDF, F_Pre; starts t_init.
     // Needs the QApplication. `desktop` must outlive the resident.
     explicit Resident(DesktopSession& desktop);
@@ -107,6 +111,8 @@ private:
     QtPreviewWindow preview_;
     HelperPrinter printerPort_;
     SystemClock clock_;
+    QtRegionPicker regionPicker_;
+    RegionGrabber screenWithRegion_;
     CaptureRequest request_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<DesktopNotifications> notifications_;

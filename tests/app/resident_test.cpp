@@ -103,20 +103,21 @@ TEST_F(ResidentTest, TwoSecondsAfterStartItLoadsTheSettingsThenRegistersThenShow
     // The keys of the loaded settings, so loading came first; the icon after both.
     EXPECT_EQ(desktop.grabber.calls,
               (std::vector<std::string>{registration(DesktopHotKeyId, DesktopHotKeyChoices[1].binding),
-                                        registration(WindowHotKeyId, {ModAlt, VkSnapshot})}));
-    EXPECT_EQ(iconShownAtRegistration, (std::vector<bool>{false, false}));
+                                        registration(WindowHotKeyId, {ModAlt, VkSnapshot}),
+                                        registration(RegionHotKeyId, {ModShift, VkSnapshot})}));
+    EXPECT_EQ(iconShownAtRegistration, (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(resident->trayIcon().icon()->isVisible());
     EXPECT_EQ(resident->trayIcon().icon()->toolTip(), QStringLiteral("Kel Pictavo"));
 
     resident->startNow();
-    EXPECT_EQ(desktop.grabber.calls.size(), 2u) << "the start-up runs once";
+    EXPECT_EQ(desktop.grabber.calls.size(), 3u) << "the start-up runs once";
 }
 
 TEST_F(ResidentTest, AFirstRequestRunsTheStartUpAtOnce)
 {
     EXPECT_EQ(resident->remoteRequest(Request::CaptureDesktop), (Reply{ReplyKind::Done, {}}));
     EXPECT_FALSE(resident->startTimer().isActive());
-    EXPECT_EQ(desktop.grabber.calls.size(), 2u);
+    EXPECT_EQ(desktop.grabber.calls.size(), 3u);
     EXPECT_EQ(saved().size(), 1);
 }
 

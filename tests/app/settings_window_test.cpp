@@ -78,7 +78,7 @@ protected:
 
 TEST_F(SettingsWindowTest, WindowIsFixedWithItsCaptionAndFont)
 {
-    EXPECT_EQ(window->size(), QSize(484, 446));
+    EXPECT_EQ(window->size(), QSize(705, 446));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Kel Pictavo2.3"));
     EXPECT_EQ(window->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
@@ -113,7 +113,9 @@ TEST_F(SettingsWindowTest, EveryControlHasItsPlaceAndCaption)
         {"B_Ok", {8, 363, 75, 48}, QStringLiteral("OK")},
         {"B_Cancel", {89, 363, 75, 48}, QStringLiteral("Cancel")},
         {"B_SetupPrinter", {384, 363, 81, 48}, QStringLiteral("プリンタ設定")},
-        {"StatusBar1", {0, 427, 484, 19}, {}},
+        {"StatusBar1", {0, 427, 705, 19}, {}},
+        {"Bevel2", {471, 8, 226, 349}, {}},
+        {"RG_R", {479, 31, 210, 115}, QStringLiteral("選択範囲印刷キー(&E)")},
     };
     for (const ControlRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -268,18 +270,18 @@ struct LoadCase {
 
 TEST_F(SettingsWindowTest, LoadingNormalisesThroughTheControls)
 {
-    const HotKeyBindings defaults{{0, VkSnapshot}, {ModAlt, VkSnapshot}};
+    const HotKeyBindings defaults{{0, VkSnapshot}, {ModAlt, VkSnapshot}, {ModShift, VkSnapshot}};
     const LoadCase cases[] = {
         {"[kelsp]\nsall=9\nsw=1\n",
          {5, 1, false, false, false, CaptureOutput::Print, FileKind::Jpeg},
-         {{ModControl, VkBack}, {ModAlt | ModControl, VkSnapshot}}},
+         {{ModControl, VkBack}, {ModAlt | ModControl, VkSnapshot}, defaults.region}},
         // No desktop item selected: the binding keeps what it had (empty at start).
         // clang-format off
-        {"[kelsp]\nsall=-3\n", {-1, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}, {{0, 0}, defaults.window}},
+        {"[kelsp]\nsall=-3\n", {-1, 0, false, false, false, CaptureOutput::Print, FileKind::Jpeg}, {{0, 0}, defaults.window, defaults.region}},
         {"[kelsp]\nprintfile=7\nfilekind=-1\nsreverse=2\n", {0, 0, true, false, false, CaptureOutput::SaveToFile, FileKind::None}, defaults},
         {"[kelsp]\nsw=6\nfilekind=3\nsclip=1\nshalf=1\n", {0, 5, false, true, true, CaptureOutput::Print, FileKind::Pdf},
          // clang-format on
-         {defaults.desktop, {ModAlt | ModControl, VkBack}}},
+         {defaults.desktop, {ModAlt | ModControl, VkBack}, defaults.region}},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.ini);
@@ -298,7 +300,7 @@ TEST_F(SettingsWindowTest, WithoutAFileTheStartValuesStayAndNothingIsWritten)
 {
     window->loadSettings();
     EXPECT_EQ(settings, CaptureSettings{});
-    EXPECT_EQ(bindings, (HotKeyBindings{{0, VkSnapshot}, {ModAlt, VkSnapshot}}));
+    EXPECT_EQ(bindings, (HotKeyBindings{{0, VkSnapshot}, {ModAlt, VkSnapshot}, {ModShift, VkSnapshot}}));
     EXPECT_EQ(window->L_SaveFilePath->text(), QString::fromStdString(saveFolder()));
     EXPECT_FALSE(QFile::exists(iniFile()));
     EXPECT_TRUE(grabber.calls.empty());
@@ -319,8 +321,8 @@ TEST_F(SettingsWindowTest, OkWritesTheNormalisedValuesAndRegistersTheNewKeys)
     EXPECT_EQ(iniValue("sw"), "4");
     EXPECT_EQ(iniValue("shalf"), "1");
     EXPECT_EQ(iniValue("printfile"), "1");
-    EXPECT_EQ(grabber.calls,
-              (std::vector<std::string>{"unregister 101", "unregister 102", "register 101 2 8", "register 102 3 9"}));
+    EXPECT_EQ(grabber.calls, (std::vector<std::string>{"unregister 101", "unregister 102", "unregister 104",
+                                                       "register 101 2 8", "register 102 3 9", "register 104 4 44"}));
     EXPECT_TRUE(settings.shalf);
 }
 
@@ -330,8 +332,8 @@ TEST_F(SettingsWindowTest, OkWithNoDesktopItemWritesMinusOneAndKeepsTheBinding)
     window->loadSettings();
     window->B_Ok->click();
     EXPECT_EQ(iniValue("sall"), "-1");
-    EXPECT_EQ(grabber.calls.at(2), "register 101 0 0");
-    EXPECT_EQ(grabber.calls.at(3), "register 102 1 44");
+    EXPECT_EQ(grabber.calls.at(3), "register 101 0 0");
+    EXPECT_EQ(grabber.calls.at(4), "register 102 1 44");
 }
 
 TEST_F(SettingsWindowTest, FirstOkCreatesTheFileWithTheSevenKeys)

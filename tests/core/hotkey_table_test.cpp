@@ -73,8 +73,9 @@ TEST(HotKeyRegistration, DefaultsAndReRegistration)
     lookupHotKeys(bindings, 4, 4);
     unsetRegister(grabber);
     setRegister(grabber, bindings);
-    EXPECT_EQ(grabber.calls, (std::vector<std::string>{"register 101 0 44", "register 102 1 44", "unregister 101",
-                                                       "unregister 102", "register 101 2 9", "register 102 3 9"}));
+    EXPECT_EQ(grabber.calls, (std::vector<std::string>{"register 101 0 44", "register 102 1 44", "register 104 0 0",
+                                                       "unregister 101", "unregister 102", "unregister 104",
+                                                       "register 101 2 9", "register 102 3 9", "register 104 0 0"}));
 }
 
 TEST(HotKeyRegistration, NoSelectionAtStartRegistersTheEmptyBinding)
@@ -83,7 +84,7 @@ TEST(HotKeyRegistration, NoSelectionAtStartRegistersTheEmptyBinding)
     HotKeyBindings bindings;
     lookupHotKeys(bindings, -1, 0);
     setRegister(grabber, bindings);
-    EXPECT_EQ(grabber.calls, (std::vector<std::string>{"register 101 0 0", "register 102 1 44"}));
+    EXPECT_EQ(grabber.calls, (std::vector<std::string>{"register 101 0 0", "register 102 1 44", "register 104 0 0"}));
 }
 
 } // namespace

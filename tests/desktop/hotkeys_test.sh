@@ -17,7 +17,8 @@ for index in 0 1 2 3 4 5; do
   read -r key keysym mods <<<"${keys[index]}"
   window_key=$([ "$key" = Print ] && echo alt+Print || echo "ctrl+alt+${key#ctrl+}")
   window_mods=$(printf '%x' $((0x$mods | 0x8)))
-  write_ini sall=$index sw=$index sreverse=0 sclip=1 shalf=0 printfile=1 filekind=0
+  # The region key (Shift + the next choice's key) stays off the Shift neighbour pressed below.
+  write_ini sall=$index sw=$index sreverse=0 sclip=1 shalf=0 printfile=1 filekind=0 "sregion=$(( (index + 1) % 6 ))"
   start_kelpictavo
   if ! wait_grab "$keysym" "$mods" 15 || ! wait_grab "$keysym" "$window_mods" 5; then
     check "choice $index: both keys grabbed" false; stop_kelpictavo; continue

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
+#include <span>
 #include <string>
 
 namespace kel {
@@ -28,8 +28,12 @@ TEST(CaptureKinds, EveryKindReachesEveryVocabularyAndBack)
         EXPECT_EQ(captureKindOfShortcutId(info.shortcutId), info.kind);
 
         // The settings key names the field that holds the kind's hot-key index.
-        const auto decl = std::ranges::find(SettingsTable, info.settingsKey, &SettingDecl::key);
-        ASSERT_NE(decl, SettingsTable.end());
+        const SettingDecl* decl = nullptr;
+        for (const std::span<const SettingDecl> table : AllSettingsTables)
+            for (const SettingDecl& row : table)
+                if (row.key == info.settingsKey)
+                    decl = &row;
+        ASSERT_NE(decl, nullptr);
         CaptureSettings settings;
         settings.*info.setting = 4;
         EXPECT_EQ(settingValue(settings, *decl), 4);

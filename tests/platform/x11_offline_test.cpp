@@ -39,7 +39,8 @@ TEST(KeyboardMap, ModifierFlagsBecomeXModifiers)
     EXPECT_EQ(kel::x11::modifierMaskFor(kel::ModAlt), XCB_MOD_MASK_1);
     EXPECT_EQ(kel::x11::modifierMaskFor(kel::ModControl), XCB_MOD_MASK_CONTROL);
     EXPECT_EQ(kel::x11::modifierMaskFor(kel::ModAlt | kel::ModControl), XCB_MOD_MASK_1 | XCB_MOD_MASK_CONTROL);
-    EXPECT_EQ(kel::x11::modifierMaskFor(4), 0) << "no other flag maps to a modifier";
+    EXPECT_EQ(kel::x11::modifierMaskFor(kel::ModShift), XCB_MOD_MASK_SHIFT);
+    EXPECT_EQ(kel::x11::modifierMaskFor(8), 0) << "no other flag maps to a modifier";
 }
 
 TEST(ScreenFormat, OnlyLittleEndianBgrxTakesTheRowCopy)

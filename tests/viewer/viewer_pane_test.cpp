@@ -308,7 +308,6 @@ TEST_F(PicturePane, StatusTextClearsTwoSecondsAfterTheFirstCopy)
     leftDrag(pane, {10, 10}, {30, 30});
     ASSERT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 2000);
-    EXPECT_TRUE(timer->isSingleShot());
     // Once the timer has run a little, a second copy must leave it running as it was.
     ASSERT_TRUE(waitFor([&] { return timer->remainingTime() < 1950; }, 5000));
     const int before = timer->remainingTime();

@@ -110,6 +110,14 @@ TF_KelPictavoMain::TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& 
     RG_W = named(radioGroup(QStringLiteral("アクティブウィンドウ印刷キー(&W)"), captions(WindowHotKeyChoices),
                             {247, 31, 210, 115}, this),
                  "RG_W");
+    // The region key's group stands beside the two, in a bevel of its own, sized like them.
+    Bevel2 = named(new QFrame(this), "Bevel2");
+    Bevel2->setFrameShape(QFrame::StyledPanel);
+    Bevel2->setFrameShadow(QFrame::Sunken);
+    Bevel2->setGeometry(471, 8, 226, 349);
+    RG_R = named(
+        radioGroup(QStringLiteral("選択範囲印刷キー(&E)"), captions(RegionHotKeyChoices), {479, 31, 210, 115}, this),
+        "RG_R");
     C_reverse = named(checkBox(QStringLiteral("色を反転(&R)"), {24, 152, 225, 17}, this), "C_reverse");
     C_reverse->setStatusTip(QStringLiteral("印刷時の色を反転します"));
     C_clip = named(checkBox(QStringLiteral("クリップボードに入れない(&C)"), {24, 175, 225, 17}, this), "C_clip");
@@ -141,13 +149,15 @@ TF_KelPictavoMain::TF_KelPictavoMain(CaptureSettings& settings, HotKeyBindings& 
     const std::pair<std::string_view, QWidget*> controls[] = {
         {"sall", RG_all},          {"sw", RG_W},      {"sreverse", C_reverse},
         {"sclip", C_clip},         {"shalf", C_Half}, {"printfile", RG_PintFile},
-        {"filekind", RG_FileKind},
+        {"filekind", RG_FileKind}, {"sregion", RG_R},
     };
-    for (const SettingDecl& decl : SettingsTable) {
-        const auto* control = std::ranges::find(controls, decl.key, &std::pair<std::string_view, QWidget*>::first);
-        if (control == std::end(controls))
-            throw std::logic_error("the settings window has no control for " + std::string(decl.key));
-        settingControls_.emplace_back(&decl, control->second);
+    for (const std::span<const SettingDecl> table : AllSettingsTables) {
+        for (const SettingDecl& decl : table) {
+            const auto* control = std::ranges::find(controls, decl.key, &std::pair<std::string_view, QWidget*>::first);
+            if (control == std::end(controls))
+                throw std::logic_error("the settings window has no control for " + std::string(decl.key));
+            settingControls_.emplace_back(&decl, control->second);
+        }
     }
 
     connect(B_Ok, &QPushButton::clicked, this, &TF_KelPictavoMain::B_OkClick);
@@ -186,7 +196,7 @@ void TF_KelPictavoMain::setfunckeys(int n, int n2)
     }
     settings_.sall = n;
     settings_.sw = n2;
-    lookupHotKeys(bindings_, n, n2);
+    lookupHotKeys(bindings_, n, n2, RG_R->itemIndex());
 }
 
 QWidget* TF_KelPictavoMain::controlOf(const SettingDecl& decl) const

@@ -29,7 +29,7 @@ class RadioGroup;
 class TF_KelPictavoMain final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int ClientWidth = 484;
+    static constexpr int ClientWidth = 705;
     static constexpr int ClientHeight = 446;
 
     // The window edits `settings` and puts them in force as `bindings` registered with `grabber`;
@@ -68,6 +68,8 @@ public:
     QFrame* Bevel1;
     RadioGroup* RG_all;
     RadioGroup* RG_W;
+    QFrame* Bevel2;
+    RadioGroup* RG_R;
     QCheckBox* C_reverse;
     QCheckBox* C_clip;
     QCheckBox* C_Half;

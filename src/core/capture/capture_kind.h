@@ -14,7 +14,7 @@
 
 namespace kel {
 
-enum class CaptureKind { Desktop, Window };
+enum class CaptureKind { Desktop, Window, Region };
 
 struct CaptureKindInfo {
     CaptureKind kind;
@@ -30,11 +30,14 @@ struct CaptureKindInfo {
     const std::array<HotKeyChoice, HotKeyChoiceCount>* choices;
 };
 
-inline constexpr std::array<CaptureKindInfo, 2> CaptureKinds{{
+inline constexpr std::array<CaptureKindInfo, 3> CaptureKinds{{
     {CaptureKind::Desktop, DesktopHotKeyId, "desktop", "the whole desktop", "capture-desktop", "Capture the desktop",
      "sall", "the desktop key", &CaptureSettings::sall, &HotKeyBindings::desktop, &DesktopHotKeyChoices},
     {CaptureKind::Window, WindowHotKeyId, "window", "the active window", "capture-window", "Capture the active window",
      "sw", "the window key", &CaptureSettings::sw, &HotKeyBindings::window, &WindowHotKeyChoices},
+    {CaptureKind::Region, RegionHotKeyId, "region", "a rectangle dragged on the frozen screen", "capture-region",
+     "Capture a region of the screen", "sregion", "the region key", &CaptureSettings::sregion, &HotKeyBindings::region,
+     &RegionHotKeyChoices},
 }};
 
 constexpr const CaptureKindInfo& captureKindInfo(CaptureKind kind) noexcept
@@ -47,7 +50,7 @@ std::optional<CaptureKind> captureKindOfHotKeyId(int id) noexcept;
 std::optional<CaptureKind> captureKindOfWord(std::string_view word) noexcept;
 std::optional<CaptureKind> captureKindOfShortcutId(std::string_view shortcutId) noexcept;
 
-// "desktop or window": the words a command line may name, for its messages.
+// "desktop, window or region": the words a command line may name, for its messages.
 std::string_view captureWordsText() noexcept;
 
 } // namespace kel

@@ -1,5 +1,7 @@
 #include "capture/ports.h"
 
+#include <stdexcept>
+
 namespace kel {
 
 GrabResult ScreenSource::grab(CaptureKind kind, PixelCopy mode)
@@ -16,6 +18,7 @@ GrabResult ScreenSource::grab(CaptureKind kind, PixelCopy mode)
         sourceX = rect.left;
         sourceY = rect.top;
         break;
+    case CaptureKind::Region: throw std::logic_error("a region is chosen over the desktop by a RegionGrabber");
     }
     // No active window, or a rectangle without area: nothing to capture.
     if (rect.empty())

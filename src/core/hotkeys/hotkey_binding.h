@@ -7,12 +7,14 @@ namespace kel {
 
 inline constexpr unsigned ModAlt = 1;
 inline constexpr unsigned ModControl = 2;
+inline constexpr unsigned ModShift = 4;
 
 inline constexpr int DesktopHotKeyId = 101;
 inline constexpr int WindowHotKeyId = 102;
+inline constexpr int RegionHotKeyId = 104;
 
 struct HotKeyBinding {
-    unsigned modifiers = 0; // ModAlt | ModControl
+    unsigned modifiers = 0; // ModAlt | ModControl | ModShift
     unsigned key = 0;       // virtual-key code: 0x2C Print, 0x30/0x31 digits, 0x09 Tab, 0x08 BackSpace
     friend bool operator==(const HotKeyBinding&, const HotKeyBinding&) = default;
 };

@@ -14,10 +14,11 @@ void pick(HotKeyBinding& binding, const std::array<HotKeyChoice, HotKeyChoiceCou
 
 } // namespace
 
-void lookupHotKeys(HotKeyBindings& bindings, int n, int n2) noexcept
+void lookupHotKeys(HotKeyBindings& bindings, int n, int n2, int n3) noexcept
 {
     pick(bindings.desktop, DesktopHotKeyChoices, n);
     pick(bindings.window, WindowHotKeyChoices, n2);
+    pick(bindings.region, RegionHotKeyChoices, n3);
 }
 
 void setRegister(KeyGrabber& grabber, const HotKeyBindings& bindings)

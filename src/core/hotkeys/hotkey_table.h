@@ -1,6 +1,6 @@
 #pragma once
-// The two fixed lists of hot keys the user chooses from, and their registration under the
-// identifiers 101 (whole desktop) and 102 (active window).
+// The fixed lists of hot keys the user chooses from, and their registration under the
+// identifiers 101 (whole desktop), 102 (active window) and 104 (a region).
 
 #include "hotkeys/hotkey_binding.h"
 
@@ -22,7 +22,8 @@ struct HotKeyChoice {
 
 inline constexpr int HotKeyChoiceCount = 6;
 
-// Every window choice includes Alt and no desktop choice does, so the two never collide.
+// Every window choice includes Alt and no desktop choice does, every region choice Shift and no
+// other choice does, so no two lists collide.
 inline constexpr std::array<HotKeyChoice, HotKeyChoiceCount> DesktopHotKeyChoices{{
     {"PrintScreen", {0, VkSnapshot}},
     {"Ctrl + PrintScreen", {ModControl, VkSnapshot}},
@@ -41,20 +42,31 @@ inline constexpr std::array<HotKeyChoice, HotKeyChoiceCount> WindowHotKeyChoices
     {"Alt + Ctrl + BackSpace", {ModAlt | ModControl, VkBack}},
 }};
 
-// The two bindings in force; both empty (no modifiers, key 0) at program start.
+inline constexpr std::array<HotKeyChoice, HotKeyChoiceCount> RegionHotKeyChoices{{
+    {"Shift + PrintScreen", {ModShift, VkSnapshot}},
+    {"Shift + Ctrl + PrintScreen", {ModShift | ModControl, VkSnapshot}},
+    {"Shift + Ctrl + 0 （テンキーではない）", {ModShift | ModControl, VkDigit0}},
+    {"Shift + Ctrl + 1 （テンキーではない）", {ModShift | ModControl, VkDigit1}},
+    {"Shift + Ctrl + Tab", {ModShift | ModControl, VkTab}},
+    {"Shift + Ctrl + BackSpace", {ModShift | ModControl, VkBack}},
+}};
+
+// The bindings in force, one for each capture kind; all empty (no modifiers, key 0) at program start.
 struct HotKeyBindings {
     HotKeyBinding desktop;
     HotKeyBinding window;
+    HotKeyBinding region{}; // empty unless given, as lists written for the first two leave it
     friend bool operator==(const HotKeyBindings&, const HotKeyBindings&) = default;
 };
 
-// Sets the desktop binding from row `n` and the window binding from row `n2` of the tables.
-// An index outside 0..5 (-1: nothing selected) matches no row and leaves that binding as it was.
-void lookupHotKeys(HotKeyBindings& bindings, int n, int n2) noexcept;
+// Sets the desktop binding from row `n`, the window binding from row `n2` and the region binding
+// from row `n3` of the tables. An index outside 0..5 (-1: nothing selected) matches no row and
+// leaves that binding as it was.
+void lookupHotKeys(HotKeyBindings& bindings, int n, int n2, int n3 = -1) noexcept;
 
-// Registers the desktop binding under 101, then the window binding under 102.
+// Registers each capture kind's binding under its id: 101, 102, then 104.
 void setRegister(KeyGrabber& grabber, const HotKeyBindings& bindings);
-// Unregisters 101, then 102.
+// Unregisters 101, 102, then 104.
 void unsetRegister(KeyGrabber& grabber);
 
 } // namespace kel

@@ -1,5 +1,6 @@
 #pragma once
-// The seven options of the program, named after their keys in the INI file.
+// The options of the program, named after their keys in the INI file: the seven first kept, and
+// the region key's choice beside them.
 
 namespace kel {
 
@@ -19,6 +20,7 @@ struct CaptureSettings {
     bool shalf = false;    // print at half size
     CaptureOutput printfile = CaptureOutput::Print;
     FileKind filekind = FileKind::Jpeg;
+    int sregion = 0; // index of the region hot key in the choice table
     friend bool operator==(const CaptureSettings&, const CaptureSettings&) = default;
 };
 

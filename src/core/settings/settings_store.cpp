@@ -17,17 +17,20 @@ constexpr std::size_t MaxIniFileBytes = std::size_t{1} << 20;
 
 CaptureSettings withValuesOf(CaptureSettings settings, const IniDocument& ini)
 {
-    for (const SettingDecl& decl : SettingsTable) {
-        const auto value = ini.value(IniSection, decl.key);
-        setSettingValue(settings, decl, value ? parseIniInteger(*value) : decl.defaultValue);
+    for (const std::span<const SettingDecl> table : AllSettingsTables) {
+        for (const SettingDecl& decl : table) {
+            const auto value = ini.value(IniSection, decl.key);
+            setSettingValue(settings, decl, value ? parseIniInteger(*value) : decl.defaultValue);
+        }
     }
     return settings;
 }
 
 CaptureSettings withDefaults(CaptureSettings settings) noexcept
 {
-    for (const SettingDecl& decl : SettingsTable)
-        setSettingValue(settings, decl, decl.defaultValue);
+    for (const std::span<const SettingDecl> table : AllSettingsTables)
+        for (const SettingDecl& decl : table)
+            setSettingValue(settings, decl, decl.defaultValue);
     return settings;
 }
 
@@ -76,6 +79,11 @@ void writeIniFile(const CaptureSettings& settings, const std::string& iniFolder)
     IniDocument ini(readFileIfExists(path, MaxIniFileBytes).value_or(std::string()));
     for (const SettingDecl& decl : SettingsTable)
         ini.set(IniSection, decl.key, std::to_string(settingValue(settings, decl)));
+    for (const SettingDecl& decl : LaterSettingsTable) {
+        const int value = settingValue(settings, decl);
+        if (value != decl.defaultValue || ini.value(IniSection, decl.key))
+            ini.set(IniSection, decl.key, std::to_string(value));
+    }
     if (!iniFolder.empty())
         ensureFolder(iniFolder);
     const std::string text = ini.text();

@@ -20,7 +20,8 @@ std::string iniFilePath(const std::string& iniFolder);
 // blocks and nothing is thrown.
 void loadini(CaptureSettings& settings, const std::string& iniFolder) noexcept;
 
-// Writes the seven fields: Booleans as 1/0, integers in decimal, in table order. Keeps the
+// Writes the seven fields: Booleans as 1/0, integers in decimal, in table order; then the later
+// ones (sregion) where they differ from their default or the file has them already. Keeps the
 // sections, keys and comments of an existing file that are not ours; creates the folder when
 // missing; replaces the file atomically. A name that is there but is no regular file of at most
 // 1 MiB that can be read is left as it is. Throws std::system_error.

@@ -7,6 +7,7 @@
 #include "settings/capture_settings.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 #include <variant>
 
@@ -32,6 +33,16 @@ inline constexpr std::array<SettingDecl, 7> SettingsTable{{
 
 // The field's value as stored (a Boolean gives 1 or 0).
 int settingValue(const CaptureSettings& settings, const SettingDecl& decl);
+// Settings kept beside the seven: read like them, but written only once they differ from their
+// default or the file already holds them, so that a file the program creates keeps exactly the
+// seven keys.
+inline constexpr std::array<SettingDecl, 1> LaterSettingsTable{{
+    {captureKindInfo(CaptureKind::Region).settingsKey, captureKindInfo(CaptureKind::Region).setting, 0},
+}};
+
+// Both tables, the seven first: for the readers that treat every setting alike.
+inline constexpr std::array<std::span<const SettingDecl>, 2> AllSettingsTables{SettingsTable, LaterSettingsTable};
+
 // Stores an integer into the field (a Boolean becomes true for any value but 0).
 void setSettingValue(CaptureSettings& settings, const SettingDecl& decl, int value);
 

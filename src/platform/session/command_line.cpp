@@ -117,7 +117,8 @@ std::optional<Request> requestOf(CommandKind kind) noexcept
         return captureRequest(static_cast<CaptureKind>(kind));
     switch (kind) {
     case CommandKind::CaptureDesktop:
-    case CommandKind::CaptureWindow: break;
+    case CommandKind::CaptureWindow:
+    case CommandKind::CaptureRegion: break;
     case CommandKind::Settings: return Request::Settings;
     case CommandKind::Viewer: return Request::Viewer;
     case CommandKind::OpenFolder: return Request::OpenFolder;

@@ -15,6 +15,7 @@ namespace kel::session {
 enum class CommandKind {
     CaptureDesktop, // --capture desktop
     CaptureWindow,  // --capture window
+    CaptureRegion,  // --capture region
     Run,            // no option: start the resident program
     Help,           // --help, -h
     Version,        // --version

@@ -13,7 +13,7 @@
 namespace kel::session {
 
 // The capture requests come first, one for each capture kind in its order.
-enum class Request { CaptureDesktop, CaptureWindow, Settings, Viewer, OpenFolder, Quit };
+enum class Request { CaptureDesktop, CaptureWindow, CaptureRegion, Settings, Viewer, OpenFolder, Quit };
 static_assert(static_cast<std::size_t>(Request::Settings) == CaptureKinds.size());
 
 constexpr Request captureRequest(CaptureKind kind) noexcept { return static_cast<Request>(kind); }

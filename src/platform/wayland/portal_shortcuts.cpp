@@ -108,6 +108,8 @@ QString portalTrigger(const HotKeyBinding& binding)
         trigger += QStringLiteral("CTRL+");
     if ((binding.modifiers & ModAlt) != 0)
         trigger += QStringLiteral("ALT+");
+    if ((binding.modifiers & ModShift) != 0)
+        trigger += QStringLiteral("SHIFT+");
     return trigger + key;
 }
 

@@ -6,6 +6,7 @@
 
 #include "bitmap/bgrx_copy.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace kel::wayland {
@@ -71,6 +72,7 @@ GrabResult WaylandScreenSource::grab(CaptureKind kind, PixelCopy mode)
             rect = {0, 0, picture.width(), picture.height()};
         }
         break;
+    case CaptureKind::Region: throw std::logic_error("a region is chosen over the desktop by a RegionGrabber");
     }
     if (rect.empty())
         return NoPicture::NoWindow;

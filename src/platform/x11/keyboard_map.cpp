@@ -35,6 +35,8 @@ std::uint16_t modifierMaskFor(unsigned hotKeyModifiers) noexcept
         mask |= XCB_MOD_MASK_1;
     if (hotKeyModifiers & ModControl)
         mask |= XCB_MOD_MASK_CONTROL;
+    if (hotKeyModifiers & ModShift)
+        mask |= XCB_MOD_MASK_SHIFT;
     return mask;
 }
 

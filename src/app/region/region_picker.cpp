@@ -1,0 +1,132 @@
+#include "region/region_picker.h"
+
+#include "region/selection_window.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace kel::app {
+
+void Selection::press(PicturePoint at)
+{
+    anchor_ = pointer_ = at;
+    dragging_ = true;
+    emit changed();
+}
+
+void Selection::move(PicturePoint at)
+{
+    if (!dragging_ || finished_)
+        return;
+    pointer_ = at;
+    emit changed();
+}
+
+void Selection::take()
+{
+    if (finished_)
+        return;
+    const ScreenRect chosen = rect();
+    finished_ = true;
+    if (!chosen.empty())
+        result_ = chosen;
+    emit done();
+}
+
+void Selection::cancel()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    emit done();
+}
+
+QtRegionPicker::QtRegionPicker(std::function<void()> onShown) : onShown_(std::move(onShown)) {}
+
+QtRegionPicker::~QtRegionPicker() = default;
+
+namespace {
+
+constexpr qint64 ExposeLimitMs = 2000;
+
+int scaled(int logical, qreal scale) { return static_cast<int>(std::lround(logical * scale)); }
+
+} // namespace
+
+std::optional<ScreenRect> QtRegionPicker::pick(const CaptureBitmap& frozen)
+{
+    // The capture's rows are shown as they are, without a copy.
+    const QImage picture(frozen.bytes().data(), frozen.width(), frozen.height(),
+                         static_cast<qsizetype>(frozen.stride()), QImage::Format_BGR888);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QRect desktop;
+    for (const QScreen* screen : screens)
+        desktop |= screen->geometry();
+    if (screens.isEmpty() || desktop.isEmpty())
+        return std::nullopt;
+    // The picture covers every monitor: on Wayland it is drawn at the largest scale, on X11 it
+    // is the root window, one pixel per logical pixel.
+    const qreal scale = static_cast<qreal>(frozen.width()) / desktop.width();
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+
+    Selection selection;
+    std::vector<std::unique_ptr<SelectionWindow>> windows;
+    SelectionWindow* underPointer = nullptr;
+    SelectionWindow* first = nullptr;
+    for (QScreen* screen : screens) {
+        const QRect place = screen->geometry();
+        const QRect part(scaled(place.x() - desktop.x(), scale), scaled(place.y() - desktop.y(), scale),
+                         scaled(place.width(), scale), scaled(place.height(), scale));
+        auto window = std::make_unique<SelectionWindow>(picture, part, scale, selection);
+        window->setScreen(screen);
+        window->setGeometry(place);
+        // A Wayland client cannot place a window: full screen on its monitor is the way there.
+        if (wayland)
+            window->showFullScreen();
+        else
+            window->show();
+        if (underPointer == nullptr && place.contains(QCursor::pos()))
+            underPointer = window.get();
+        if (first == nullptr)
+            first = window.get();
+        windows.push_back(std::move(window));
+    }
+    if (underPointer == nullptr)
+        underPointer = first;
+    if (underPointer == nullptr)
+        return std::nullopt;
+    // A keyboard grab needs a window on screen: wait (bounded) until it is.
+    QElapsedTimer waited;
+    waited.start();
+    while (!underPointer->windowHandle()->isExposed() && waited.elapsed() < ExposeLimitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    underPointer->raise();
+    underPointer->activateWindow();
+    underPointer->setFocus();
+    // Esc and Enter reach the selection whatever window had the focus (X11: the windows bypass the
+    // window manager, which would otherwise give them focus).
+    underPointer->grabKeyboard();
+    if (onShown_)
+        onShown_();
+
+    QEventLoop loop;
+    QObject::connect(&selection, &Selection::done, &loop, &QEventLoop::quit);
+    // The program's quit ends this loop as well; the selection then counts as cancelled.
+    if (!selection.finished())
+        loop.exec();
+    underPointer->releaseKeyboard();
+    for (auto& window : windows)
+        window->hide();
+    return selection.result();
+}
+
+} // namespace kel::app

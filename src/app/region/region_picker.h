@@ -1,0 +1,60 @@
+#pragma once
+// The region kind's selection: the frozen screen shown full screen on every monitor, a rectangle
+// dragged over it with the left button. Release or Enter takes it; Esc or the right button cancels.
+
+#include "capture/region_capture.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace kel::app {
+
+// What the windows share while the user chooses: the drag in the picture's pixels.
+class Selection final : public QObject {
+    Q_OBJECT
+public:
+    bool dragging() const noexcept { return dragging_; }
+    PicturePoint anchor() const noexcept { return anchor_; }
+    PicturePoint pointer() const noexcept { return pointer_; }
+    // The rectangle between the anchor and the pointer; empty before a drag.
+    ScreenRect rect() const noexcept { return dragging_ ? draggedRect(anchor_, pointer_) : ScreenRect{}; }
+
+    void press(PicturePoint at);
+    void move(PicturePoint at);
+    // Takes the rectangle dragged so far (an empty one cancels).
+    void take();
+    void cancel();
+
+    bool finished() const noexcept { return finished_; }
+    std::optional<ScreenRect> result() const { return result_; }
+
+signals:
+    void changed();
+    void done();
+
+private:
+    PicturePoint anchor_;
+    PicturePoint pointer_;
+    bool dragging_ = false;
+    bool finished_ = false;
+    std::optional<ScreenRect> result_;
+};
+
+class QtRegionPicker final : public RegionPicker {
+public:
+    // `onShown` (for measurements and tests) runs once every window has been shown.
+    explicit QtRegionPicker(std::function<void()> onShown = {});
+    ~QtRegionPicker() override;
+    QtRegionPicker(const QtRegionPicker&) = delete;
+    QtRegionPicker& operator=(const QtRegionPicker&) = delete;
+
+    // Shows the windows and waits in an event loop of its own until the user takes or cancels.
+    std::optional<ScreenRect> pick(const CaptureBitmap& frozen) override;
+
+private:
+    std::function<void()> onShown_;
+};
+
+} // namespace kel::app
