@@ -215,7 +215,7 @@ QImage PictureDecoder::read(QSize scaledSize)
     return image;
 }
 
-QImage loadPlainBitmap(const QString& path, PictureKind kind, std::stop_token stop)
+QImage loadPlainBitmap(const QString& path, PictureKind kind, const std::stop_token& stop)
 {
     const QByteArray data = readPictureFile(path);
     std::optional<PictureDecoder> decoder;

@@ -77,6 +77,6 @@ private:
 // file has one (icons, some PNG and BMP files); a GIF's first frame over the GIF's background colour.
 // Throws PictureError when the file cannot be read or decoded or exceeds the budgets, and
 // DecodeCancelled once `stop` is asked to stop.
-QImage loadPlainBitmap(const QString& path, PictureKind kind, std::stop_token stop = {});
+QImage loadPlainBitmap(const QString& path, PictureKind kind, const std::stop_token& stop = {});
 
 } // namespace kel::viewer

@@ -28,7 +28,7 @@ int thumbnailBoxPixels(qreal pixelRatio)
     return qRound(ThumbnailBox * std::clamp(pixelRatio, qreal{1}, MostPixelsPerUnit));
 }
 
-LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixelRatio, std::stop_token stop)
+LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixelRatio, const std::stop_token& stop)
 {
     const int box = thumbnailBoxPixels(pixelRatio);
     PictureDecoder decoder(readPictureFile(path), kind, stop);

@@ -25,7 +25,8 @@ struct LoadedThumbnail {
 // screen with more pixels per unit) the sizes are counted in the screen's pixels, so the thumbnail
 // is drawn sharp: 100 units are 100 x pixelRatio pixels. Throws PictureError (DecodeCancelled
 // once `stop` is asked to stop).
-LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixelRatio = 1, std::stop_token stop = {});
+LoadedThumbnail loadThumbnail(const QString& path, PictureKind kind, qreal pixelRatio = 1,
+                              const std::stop_token& stop = {});
 
 // The thumbnail box in the pixels of a screen of `pixelRatio`.
 int thumbnailBoxPixels(qreal pixelRatio);
