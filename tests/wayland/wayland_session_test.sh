@@ -37,6 +37,21 @@ def walk(n):
 walk(json.load(sys.stdin))'
 }
 focused_program_window() { program_windows | awk '$(NF-4) == 1 {print $(NF-3), $(NF-2), $(NF-1), $NF}' | grep .; }
+# The focused window of the program lies whole inside its workspace (the output less the bar), as
+# sway's tree gives both: the screen's picture then holds all of it.
+focused_window_whole_on_screen() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n, ws):
+    if n.get("type") == "workspace": ws = n["rect"]
+    if n.get("app_id") == "kelpictavo" and n.get("focused"):
+        r = n["rect"]
+        sys.exit(0 if ws and r["x"] >= ws["x"] and r["y"] >= ws["y"] and r["x"] + r["width"] <= ws["x"] + ws["width"]
+                 and r["y"] + r["height"] <= ws["y"] + ws["height"] else 1)
+    for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c, ws)
+walk(json.load(sys.stdin), None)
+sys.exit(1)'
+}
 tray_item() {
   busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
     RegisteredStatusNotifierItems 2>/dev/null | grep -o '"[^"]*"' | head -1 | tr -d '"'
@@ -90,6 +105,8 @@ check "  ... and the clipboard holds the capture (wl-paste)" wait_for 10 clipboa
 # output scale 2 the screen's picture has twice the pixels, and the capture holds the window's own.
 window_capture_at_scale() {  # SCALE: checks the next capture against the focused window in grim's picture
   local s=$1 x y w h jpg n
+  check "at output scale $s, the window lies whole on the screen ($(focused_program_window))" \
+    wait_for 10 focused_window_whole_on_screen
   read -r x y w h <<<"$(focused_program_window)"
   wait_screen_still; grab_screen "$R/screen-x$s.ppm"
   "$IM_CONVERT" "$R/screen-x$s.ppm" -crop "$((s * w))x$((s * h))+$((s * x))+$((s * y))" +repage "$R/window-x$s.ppm"
@@ -105,7 +122,9 @@ check "the settings window has focus" wait_for 10 focused_program_window
 check "  ... at the place it was put" test "$(focused_program_window | cut -d' ' -f1)" = 240
 window_capture_at_scale 1
 swaymsg 'output HEADLESS-1 scale 2' >/dev/null
-swaymsg '[app_id="kelpictavo"] move position 100 40' >/dev/null  # whole on the 960x540 logical screen
+# On the 960x540 logical screen: the window's height grows with the notice in its status bar, so
+# no fixed place is sure to hold it whole; sway centres it in the space below the bar.
+swaymsg '[app_id="kelpictavo"] move position center' >/dev/null
 window_capture_at_scale 2
 swaymsg 'output HEADLESS-1 scale 1' >/dev/null
 swaymsg '[app_id="kelpictavo"] kill' >/dev/null
