@@ -54,7 +54,7 @@ wait_for 5 menu_shown
 press s
 check "設定(&S) shows the settings window" wait_for 5 settings_shown
 W=$(window_named 'Kel Pictavo2.3')
-check "the settings window is 484 x 446" eval 'xdotool getwindowgeometry "$W" | grep -q "Geometry: 484x446"'
+check "the settings window is 705 x 446" eval 'xdotool getwindowgeometry "$W" | grep -q "Geometry: 705x446"'
 
 # OK: the choice is saved and in force at once; the old key is released.
 # shellcheck disable=SC2086
