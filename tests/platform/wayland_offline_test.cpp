@@ -229,9 +229,10 @@ TEST(PortalTrigger, NamesOfTheHotKeyTable)
 TEST(KdeKeyCode, CodesOfTheHotKeyTable)
 {
     using kel::HotKeyBinding;
-    EXPECT_EQ(kel::wayland::qtKeyCode({0, 0x2C}), 16777225);                        // Print
-    EXPECT_EQ(kel::wayland::qtKeyCode({kel::ModAlt, 0x2C}), 150994953);             // Alt+Print
-    EXPECT_EQ(kel::wayland::qtKeyCode({kel::ModControl, 0x31}), 0x04000000 | 0x31); // Ctrl+1
+    EXPECT_EQ(kel::wayland::qtKeyCode({0, 0x2C}), 16777225);                            // Print
+    EXPECT_EQ(kel::wayland::qtKeyCode({kel::ModAlt, 0x2C}), 150994953);                 // Alt+Print
+    EXPECT_EQ(kel::wayland::qtKeyCode({kel::ModControl, 0x31}), 0x04000000 | 0x31);     // Ctrl+1
+    EXPECT_EQ(kel::wayland::qtKeyCode({kel::ModShift, 0x2C}), 0x02000000 | 0x01000009); // Shift+Print
     EXPECT_EQ(kel::wayland::qtKeyCode({kel::ModAlt | kel::ModControl, 0x09}), 0x0C000000 | 0x01000001);
     EXPECT_EQ(kel::wayland::qtKeyCode({kel::ModControl, 0x08}), 0x04000000 | 0x01000003); // Ctrl+BackSpace
     EXPECT_EQ(kel::wayland::qtKeyCode({0, 0x41}), 0);

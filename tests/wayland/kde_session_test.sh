@@ -94,7 +94,7 @@ give_print_to_program
 check "PrintScreen given to the program in kglobalaccel" key_active capture-desktop "$QT_PRINT"
 start_kelpictavo
 check "the second start says again that Alt+Print cannot work" wait_line "$R/kelpictavo.log" "Alt\+Print cannot work" 60
-check "  ... and no longer that PrintScreen is held" eval '! grep -q "Print is held" "$R/kelpictavo.log"'
+check "  ... and no longer that PrintScreen is held" eval '! grep -Eq "(^|[^+])Print is held" "$R/kelpictavo.log"'
 check "  ... and opens no System Settings window" eval '! settings_window_opened'
 n=$(ls "$(save_folder)"/*.jpg 2>/dev/null | wc -l)
 "$B/kel_kwin_input" key:99 >"$R/kel_kwin_input.log" 2>&1

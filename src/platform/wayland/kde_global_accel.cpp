@@ -21,6 +21,7 @@ constexpr int AccelLimitMs = 5000;
 constexpr int QtPrint = 0x01000009;
 constexpr int QtTab = 0x01000001;
 constexpr int QtBackspace = 0x01000003;
+constexpr int QtShift = 0x02000000;
 constexpr int QtAlt = 0x08000000;
 constexpr int QtControl = 0x04000000;
 constexpr int QtMeta = 0x10000000;
@@ -75,6 +76,8 @@ QString keyName(int key)
         parts << QStringLiteral("Ctrl");
     if ((key & QtAlt) != 0)
         parts << QStringLiteral("Alt");
+    if ((key & QtShift) != 0)
+        parts << QStringLiteral("Shift");
     const int bare = key & ~QtModifiers;
     if (bare == QtPrint)
         parts << QStringLiteral("Print");
@@ -106,6 +109,8 @@ int qtKeyCode(const HotKeyBinding& binding)
         key |= QtAlt;
     if ((binding.modifiers & ModControl) != 0)
         key |= QtControl;
+    if ((binding.modifiers & ModShift) != 0)
+        key |= QtShift;
     return key;
 }
 
