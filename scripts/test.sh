@@ -18,7 +18,8 @@ as_user env ASAN_OPTIONS=detect_leaks=1 \
 
 # Only the programs whose code runs on several threads: the viewer's decodes and memory budget,
 # the clipboard's hand-off to wl-copy, the command server. Not the viewer's runs over 8000 x 8000
-# pictures: the sanitizer's bookkeeping for each 244 MiB decode takes minutes there. wl-copy's
+# pictures: the sanitizer's bookkeeping for each 244 MiB decode takes minutes there; their twins on
+# a decode budget shrunk to one 1200 x 1200 picture run the same contention here. wl-copy's
 # stand-in is started by fork and exec, which is sound in a program with threads.
 as_user cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_TSAN=ON -DKEL_WERROR=ON
 as_user cmake --build build/tsan -j "$jobs" --target viewer_test kel_session_unit_tests kel_wayland_unit_tests

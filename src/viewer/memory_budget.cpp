@@ -35,6 +35,21 @@ void MemoryBudget::give(std::int64_t bytes) noexcept
     FChanged.notify_all();
 }
 
+std::int64_t MemoryBudget::capacity() const
+{
+    const std::lock_guard lock(FMutex);
+    return FCapacity;
+}
+
+void MemoryBudget::setCapacity(std::int64_t capacityBytes)
+{
+    {
+        const std::lock_guard lock(FMutex);
+        FCapacity = std::max<std::int64_t>(capacityBytes, 1);
+    }
+    FChanged.notify_all();
+}
+
 std::int64_t MemoryBudget::inUse() const
 {
     const std::lock_guard lock(FMutex);

@@ -52,7 +52,10 @@ public:
     // Throws Cancelled when `stop` is asked to stop first; the requests behind it move up.
     Reservation reserve(std::int64_t bytes, std::stop_token stop = {});
 
-    std::int64_t capacity() const noexcept { return FCapacity; }
+    std::int64_t capacity() const;
+    // A new capacity for the requests from now on; the waiting ones are looked at again. Tests
+    // shrink the process's decode budget with it, so that small pictures contend as large ones do.
+    void setCapacity(std::int64_t capacityBytes);
     std::int64_t inUse() const;
     // Requests waiting for their turn or for room.
     int waiting() const;
@@ -62,7 +65,7 @@ public:
 private:
     void give(std::int64_t bytes) noexcept;
 
-    const std::int64_t FCapacity;
+    std::int64_t FCapacity;
     mutable std::mutex FMutex;
     std::condition_variable_any FChanged;
     std::int64_t FInUse = 0;
