@@ -20,6 +20,13 @@ public:
         FData.remove_prefix(1);
         return b;
     }
+    // The next `count` bytes, or as many as are left.
+    std::string_view take(std::size_t count)
+    {
+        const std::string_view taken = FData.substr(0, count);
+        FData.remove_prefix(taken.size());
+        return taken;
+    }
     std::string_view rest() const { return FData; }
 
 private:

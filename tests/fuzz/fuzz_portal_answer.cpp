@@ -1,6 +1,6 @@
-// The desktop portal's answer as the program reads it: the picture file that the portal wrote.
-// (QtDBus itself takes the portal's messages apart.) Whatever the file holds, reading it ends
-// with a plain 32-bit picture or an error.
+// The desktop portal's answer as the program reads it: the picture file that the portal wrote
+// (the results that name it: fuzz_portal_results). Whatever the file holds, reading it ends with
+// a plain 32-bit picture or an error.
 #include "wayland/portal_screenshot.h"
 
 #include <QByteArray>

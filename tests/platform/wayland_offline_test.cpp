@@ -274,6 +274,24 @@ TEST(PortalFile, RemovedOnlyWhenWrittenForTheRequest)
     EXPECT_FALSE(kel::wayland::removePortalFile(folder.filePath(QStringLiteral("missing.png")), now));
 }
 
+// The results of a Screenshot answer name a file of this machine by its absolute path, or nothing.
+TEST(PortalFile, NamedByTheAnswer)
+{
+    const auto uri = [](const QVariant& value) { return QVariantMap{{QStringLiteral("uri"), value}}; };
+    EXPECT_EQ(kel::wayland::screenshotFileOf(uri(QStringLiteral("file:///tmp/out.png"))),
+              QStringLiteral("/tmp/out.png"));
+    EXPECT_EQ(kel::wayland::screenshotFileOf(uri(QStringLiteral("file:///home/u/Screenshot%20from%202026.png"))),
+              QStringLiteral("/home/u/Screenshot from 2026.png"));
+    EXPECT_EQ(kel::wayland::screenshotFileOf(uri(QStringLiteral("file://localhost/tmp/out.png"))),
+              QStringLiteral("/tmp/out.png"));
+    for (const QVariantMap& none : {QVariantMap{}, uri(QStringLiteral("file://elsewhere/tmp/out.png")),
+                                    uri(QStringLiteral("file:///tmp/out%00.png")), // would name /tmp/out
+                                    uri(QStringLiteral("http://localhost/out.png")), uri(QStringLiteral("out.png")),
+                                    uri(QStringLiteral("file:")), uri(7)})
+        EXPECT_THROW(kel::wayland::screenshotFileOf(none), std::runtime_error)
+            << none.value(QStringLiteral("uri")).toString().toStdString();
+}
+
 // A window as the portals return it: opaque, within a shadow that fades out to transparent.
 TEST(WindowPicture, ShadowCroppedAndTranslucencyLaidOnWhite)
 {

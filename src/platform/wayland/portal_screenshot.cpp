@@ -40,6 +40,23 @@ constexpr std::chrono::seconds FileClockSlack{1};
 
 } // namespace
 
+QString screenshotFileOf(const QVariantMap& results)
+{
+    const QVariant uri = results.value(QStringLiteral("uri"));
+    if (uri.typeId() != QMetaType::QString)
+        throw std::runtime_error("the desktop portal gave no picture file");
+    const QUrl url(uri.toString(), QUrl::StrictMode);
+    const QString host = url.host();
+    const bool here = host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    const QString path = url.isValid() && url.isLocalFile() && here ? url.path(QUrl::FullyDecoded) : QString();
+    // A NUL would end the name early for the system: another file would be read and removed.
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(u'\0')))
+        throw std::runtime_error(QStringLiteral("the desktop portal gave no picture file of this machine (%1)")
+                                     .arg(uri.toString())
+                                     .toStdString());
+    return path;
+}
+
 bool removePortalFile(const QString& path, std::chrono::system_clock::time_point askedAt)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -91,10 +108,7 @@ PortalPicture takePortalScreenshot(const QDBusConnection& bus, ScreenshotKind ki
             continue;
         if (answer.response != 0)
             refused(backEnd, kind, answer.response, bus);
-        const QUrl uri(answer.results.value(QStringLiteral("uri")).toString());
-        if (!uri.isLocalFile())
-            throw std::runtime_error("the desktop portal gave no picture file");
-        return {readPortalPicture(uri.toLocalFile(), askedAt), answered};
+        return {readPortalPicture(screenshotFileOf(answer.results), askedAt), answered};
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QImage>
 #include <QString>
+#include <QVariantMap>
 
 #include <chrono>
 
@@ -30,6 +31,10 @@ struct PortalPicture {
 // Throws std::runtime_error when the portal is missing, refuses (saying how to allow it again
 // where the desktop keeps the refusal), fails, or does not answer in time.
 PortalPicture takePortalScreenshot(const QDBusConnection& bus, ScreenshotKind kind, PortalWaits waits);
+
+// The picture file that a Screenshot answer's results name: "uri", a file URL of this machine
+// (no other host) with an absolute path. Throws std::runtime_error when they name none.
+QString screenshotFileOf(const QVariantMap& results);
 
 // Reads the portal's picture file at once, in QImage::Format_RGB32 or Format_ARGB32 (blue, green,
 // red, X bytes in memory), and removes it (see removePortalFile). Throws std::runtime_error when
