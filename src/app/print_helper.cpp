@@ -13,6 +13,7 @@
 #include <QIODevice>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -141,6 +142,7 @@ QList<double> run(PrintCall call, QDataStream& in, QPrinter& printer, QtPrinter&
     }
     case PrintCall::EndDoc: port.endDoc(); return {};
     case PrintCall::Abort: port.abort(); return {};
+    case PrintCall::Printers: return {static_cast<double>(QPrinterInfo::availablePrinterNames().size())};
     }
     throw std::runtime_error("The print helper was asked for something it does not know.");
 }

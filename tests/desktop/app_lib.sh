@@ -10,6 +10,7 @@
 #   menu_shown                    the program's popup menu is on screen
 #   window_named TITLE            the visible top-level window with exactly that title
 #   click_in WIN X Y              a left click at X,Y of WIN's client area
+#   own_dialog                    a dialog of the program's is on screen (other than window $W)
 #   start_tray                    starts a tray host of the test's own; sets TRAY_PID
 #   job_count                     jobs in the private CUPS's page log
 #   not CMD...                    CMD fails (for wait_for and check)
@@ -65,6 +66,14 @@ menu_shown() {  # a popup menu: an unmanaged (override-redirect) top-level windo
 }
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep .; }
 click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+own_dialog() {  # a visible dialog window of the program's other than window $W (the settings window)
+  local w
+  for w in $(xdotool search --onlyvisible --classname '^kelpictavo$' 2>/dev/null); do
+    [ "$w" = "${W:-}" ] && continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && return 0
+  done
+  return 1
+}
 
 start_tray() {
   start_bg "tray-$(now_ms)" trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true \

@@ -19,14 +19,6 @@ B_OK="45 387"
 B_CANCEL="126 387"
 B_SETUP_PRINTER="424 387"
 B_OPEN_FOLDER="199 316"
-own_dialog() {  # a visible dialog window of the program's other than the settings window
-  local w
-  for w in $(xdotool search --onlyvisible --classname '^kelpictavo$' 2>/dev/null); do
-    [ "$w" = "$W" ] && continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && return 0
-  done
-  return 1
-}
 
 # The desktop's opener is replaced by one that notes what it was asked to open.
 mkdir -p "$HARNESS_RUN/bin"

@@ -169,6 +169,14 @@ void HelperPrinter::setOrientation(PageOrientation orientation)
          [&](QDataStream& out) { out << static_cast<qint32>(orientation == PageOrientation::Portrait ? 0 : 1); });
 }
 
+int HelperPrinter::countPrinters()
+{
+    start();
+    const QList<double> values = call(PrintCall::Printers);
+    stop();
+    return values.isEmpty() ? 0 : static_cast<int>(values.front());
+}
+
 void HelperPrinter::setPaperA4() { call(PrintCall::PaperA4); }
 
 PrinterMetrics HelperPrinter::metrics()

@@ -43,6 +43,10 @@ public:
     void endDoc() override;
     void abort() override;
 
+    // Asks the printing system for its printers, through a helper of its own, and returns their
+    // number: it answers. Throws std::runtime_error as the job's calls do (within `jobLimit`).
+    int countPrinters();
+
     // The helper beside the running program.
     static QString helperBesideProgram();
 

@@ -25,6 +25,7 @@ enum class PrintCall : quint8 {
                  // QByteArray of the picture's rows (blue, green, red, stride padded to 4)
     EndDoc,      //
     Abort,       //
+    Printers,    // answer: the number of printers (only asks the printing system, as a check that it answers)
 };
 
 // The helper's file name, beside the resident program.

@@ -1,5 +1,8 @@
 #include "windows/tf_kel_pictavo_main.h"
 
+#include "error_report.h"
+#include "ports/helper_printer.h"
+#include "ports/printer_choice.h"
 #include "tray/menu_actions.h"
 #include "windows/radio_group.h"
 #include "windows/screen_placement.h"
@@ -18,14 +21,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "ports/printer_choice.h"
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +37,9 @@
 namespace kel::app {
 
 namespace {
+
+// How long the printer set-up waits for the printing system before it reports that it cannot open.
+constexpr std::chrono::seconds PrinterSetupLimit{10};
 
 QStringList captions(const std::array<HotKeyChoice, HotKeyChoiceCount>& table)
 {
@@ -231,6 +238,23 @@ void TF_KelPictavoMain::B_CancelClick()
 
 void TF_KelPictavoMain::B_SetupPrinterClick()
 {
+    // The dialog asks the printing system for its printers on this thread, where a scheduler that
+    // stalls would freeze the program: the print helper asks first, within a bounded time, while
+    // the program goes on, and the dialog opens once the printing system has answered.
+    B_SetupPrinter->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    const QScopeGuard ready([this] {
+        unsetCursor();
+        B_SetupPrinter->setEnabled(true);
+    });
+    try {
+        HelperPrinter(printer_, HelperPrinter::helperBesideProgram(), PrinterSetupLimit).countPrinters();
+    } catch (const std::exception& failure) {
+        showErrorReport(std::runtime_error(std::string("The printer set-up cannot open. ") + failure.what()));
+        return;
+    }
+    if (!isVisible())
+        return; // the window was closed meanwhile
     // The choice stays with the program's printer for this run; nothing is printed here.
     QPrintDialog dialog(&printer_.printer(), this);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
