@@ -20,9 +20,9 @@ if [ "${1:-}" = "--test" ]; then
     cups cups-client printer-driver-cups-pdf
     qpdf poppler-utils libjpeg-turbo-progs python3 zlib1g-dev
     # Wayland session tests: a headless sway with the desktop portal, waybar as tray host,
-    # systemd for busctl
+    # systemd for busctl, the protocols of the test's virtual pointer
     sway swaybg xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim pipewire
-    wtype wl-clipboard dbus waybar systemd xwayland
+    wtype wl-clipboard dbus waybar systemd xwayland libwayland-dev wayland-protocols
     # the set-up through sudo, tried by a user of the test's own
     sudo
     # desktop notifications: a real server, and gio with the MIME data for their open buttons
