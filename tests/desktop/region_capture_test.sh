@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Region capture under a real desktop: the region key or --capture region freezes the screen, a
 # rectangle dragged with the pointer is saved exactly as cjpeg makes it of that part of the
-# screen, whichever way it was dragged; Esc and the right button cancel (exit 1, "cancelled").
+# screen, whichever way it was dragged; Esc and the right button cancel (exit 1, "cancelled");
+# SIGTERM in the middle of a drag ends the program cleanly.
 set -u
 . "${KEL_DESKTOP_DIR:-$(dirname "$0")}/lib.sh"
 kel_in_harness -C -- "$@"
@@ -100,6 +101,16 @@ clipboard_to "$R/clip.png"
 crop "$R/screen2.ppm" 501x251+100+100 "$R/clip-ref.ppm"
 "$IM_CONVERT" "$R/clip-ref.ppm" -negate "ppm:$R/clip-ref.ppm"
 check "the clipboard holds the inverted rectangle" same_pixels "$R/clip.png" "$R/clip-ref.ppm"
+
+# SIGTERM in the middle of a drag ends the program cleanly; the waiting command is told the
+# capture was cancelled.
+cli_bg --capture region
+wait_for 10 selection_shown
+xdotool mousemove 800 600 mousedown 1 mousemove 900 700
 stop_kelpictavo
-check "the program ended cleanly each time" test "$STOP_STATUS" = 0
+xdotool mouseup 1
+check "SIGTERM while a rectangle is dragged: the program ends cleanly ($STOP_STATUS)" test "$STOP_STATUS" = 0
+cli_wait
+check "  ... and the waiting command exits 1 with cancelled ($RC: $(cat "$R/cli.err"))" \
+  bash -c "[ $RC = 1 ] && grep -q cancelled '$R/cli.err'"
 finish
