@@ -3,9 +3,9 @@
 # desktop binding of the region command or `kelpictavo --capture region` shows the portal's picture
 # full screen, and a rectangle dragged with the pointer (a virtual pointer: the headless sway has
 # no input device) is saved exactly as cjpeg makes it of that part of the screen, inverted into a
-# PDF as well; Esc cancels (exit 1, "cancelled"); a second request meanwhile is told the program
-# is busy; SIGTERM and --quit in the middle of a drag end the program cleanly; on two outputs a
-# rectangle dragged across their border holds the pixels of both.
+# PDF as well, also at output scale 2; Esc cancels (exit 1, "cancelled"); a second request
+# meanwhile is told the program is busy; SIGTERM and --quit in the middle of a drag end the
+# program cleanly; on two outputs a rectangle dragged across their border holds the pixels of both.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${HARNESS_RUN:-}" ]; then
@@ -26,9 +26,10 @@ BG_PIDS+=("$POINTER_PID")
 # client to take the seat's new keyboard before the key has gone. One that waits holds it.
 start_bg keyboard wtype -s 3600000
 pointer() { echo "$*" >&"${POINTER[1]}" && local answer && read -r -t 10 -u "${POINTER[0]}" answer && [ "$answer" = ok ]; }
-# Where the pointer waits while a picture is taken: outside every rectangle dragged here. A
-# headless sway draws the cursor into the screen's picture, the portal's as grim's.
-park() { pointer abs:40,1040; }
+# Where the pointer waits while a picture is taken: outside every rectangle dragged here, on the
+# screen at scale 2 too. A headless sway draws the cursor into the screen's picture, the portal's
+# as grim's.
+park() { pointer abs:40,500 || echo "the pointer cannot be parked: $(cat "$R/pointer.log")"; }
 drag() { pointer "abs:$1,$2" down "abs:$(( ($1 + $3) / 2 )),$(( ($2 + $4) / 2 ))" "abs:$3,$4" up; }  # X1 Y1 X2 Y2
 
 cli() { "$KELPICTAVO" "$@" >"$R/cli.out" 2>"$R/cli.err"; RC=$?; }
@@ -138,6 +139,21 @@ pdf_image_is() {  # PDF "WxH+X+Y" SCREEN: the page's image is the JPEG of that p
 }
 check "  ... and its image is the JPEG of the inverted rectangle" pdf_image_is "$pdf" 501x251+100+100 "$R/screen.ppm"
 
+# ---- At output scale 2 the portal's picture has twice the pixels: a rectangle dragged over
+# logical pixels is cut from the picture's own.
+swaymsg 'output HEADLESS-1 scale 2' >/dev/null
+park
+wait_for 10 _screen_still
+grab_screen "$R/screen-x2.ppm"
+park; cli_bg --capture region
+wait_for 15 selection_shown
+drag 150 100 350 250
+cli_wait
+pdf=$(wait_capture 2 pdf)
+check "at output scale 2 ($RC): the 200x150 rectangle holds its 400x300 pixels" \
+  pdf_image_is "$pdf" 400x300+300+200 "$R/screen-x2.ppm"
+swaymsg 'output HEADLESS-1 scale 1' >/dev/null
+
 # ---- A second output beside the first: one selection window on each; a rectangle dragged across
 # their border holds the pixels of both.
 swaymsg create_output >/dev/null
@@ -154,7 +170,7 @@ check "  ... and the selection shows full screen on both" wait_for 15 selection_
 drag 1700 300 2300 600
 cli_wait
 check "  ... a drag across the border exits 0 ($RC: $(cat "$R/bg.err"))" test "$RC" = 0
-pdf=$(wait_capture 2 pdf)
+pdf=$(wait_capture 3 pdf)
 check "  ... and holds the pixels of both outputs" pdf_image_is "$pdf" 600x300+1700+300 "$R/screen2.ppm"
 
 ends_cleanly_while_selecting --quit
