@@ -3,8 +3,8 @@
 # desktop binding of the region command or `kelpictavo --capture region` shows the portal's picture
 # full screen, and a rectangle dragged with the pointer (a virtual pointer: the headless sway has
 # no input device) is saved exactly as cjpeg makes it of that part of the screen, inverted into a
-# PDF as well, also at output scale 2; Esc cancels (exit 1, "cancelled"); a second request
-# meanwhile is told the program is busy; SIGTERM and --quit in the middle of a drag end the
+# PDF as well, also at output scale 2; Esc cancels (exit 1, "cancelled"), as does the desktop
+# closing the window; a second request meanwhile is told the program is busy; SIGTERM and --quit in the middle of a drag end the
 # program cleanly; on two outputs a rectangle dragged across their border holds the pixels of both.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -95,17 +95,24 @@ check "--capture region, dragged backwards, exits 0 ($RC: $(cat "$R/bg.err"))" t
 jpg=$(wait_capture 2 jpg)
 check "  ... with the rectangle up to the screen's corner" expect_jpeg_of "$jpg" 419x179+1500+900 "$R/screen.ppm"
 
-# ---- Esc cancels; a second request meanwhile is told the program is busy.
-park; cli_bg --capture region
-wait_for 15 selection_shown
-cli --capture region
-check "a second request while the selection shows is busy: exit 3 ($RC: $(cat "$R/cli.err"))" test "$RC" = 3
-wtype -k Escape
-cli_wait
-check "Esc: the command exits 1 ($RC)" test "$RC" = 1
-check "  ... saying cancelled ($(cat "$R/bg.err"))" grep -q cancelled "$R/bg.err"
-check "  ... nothing is saved" test "$(saved_total)" = 2
-check "  ... and the selection is gone" wait_for 10 no_selection
+# ---- Esc cancels, and so does the desktop closing the window (sway's kill, bound to
+# $mod+Shift+q); a second request meanwhile is told the program is busy.
+for how in Esc "sway's kill"; do
+  park; cli_bg --capture region
+  wait_for 15 selection_shown
+  if [ "$how" = Esc ]; then
+    cli --capture region
+    check "a second request while the selection shows is busy: exit 3 ($RC: $(cat "$R/cli.err"))" test "$RC" = 3
+    wtype -k Escape
+  else
+    swaymsg '[app_id="kelpictavo" title="^Kel Pictavo region$"] kill' >/dev/null
+  fi
+  cli_wait
+  check "$how: the command exits 1 with cancelled ($RC: $(cat "$R/bg.err"))" \
+    bash -c "[ $RC = 1 ] && grep -q cancelled '$R/bg.err'"
+  check "  ... nothing is saved" test "$(saved_total)" = 2
+  check "  ... and the selection is gone" wait_for 10 no_selection
+done
 
 # ---- SIGTERM in the middle of a drag (and --quit, at the end): the program ends cleanly, and the
 # command that waits for the capture is told it was cancelled.

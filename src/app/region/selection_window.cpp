@@ -1,5 +1,6 @@
 #include "region/selection_window.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -120,6 +121,13 @@ void SelectionWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter: selection_.take(); break;
     default: QWidget::keyPressEvent(event);
     }
+}
+
+void SelectionWindow::closeEvent(QCloseEvent* event)
+{
+    // A closed window could no longer be chosen on: the choice would wait for ever.
+    selection_.cancel();
+    QWidget::closeEvent(event);
 }
 
 } // namespace kel::app

@@ -23,6 +23,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The desktop closing the window (its close key, or the program's quit) cancels the choice.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     PicturePoint toPicture(QPointF local) const noexcept;
