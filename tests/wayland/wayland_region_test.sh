@@ -3,9 +3,10 @@
 # desktop binding of the region command or `kelpictavo --capture region` shows the portal's picture
 # full screen, and a rectangle dragged with the pointer (a virtual pointer: the headless sway has
 # no input device) is saved exactly as cjpeg makes it of that part of the screen, inverted into a
-# PDF as well, also at output scale 2; Esc cancels (exit 1, "cancelled"), as does the desktop
-# closing the window; a second request meanwhile is told the program is busy; SIGTERM and --quit in the middle of a drag end the
-# program cleanly; on two outputs a rectangle dragged across their border holds the pixels of both.
+# PDF and the clipboard as well, also at output scale 2; Esc cancels (exit 1, "cancelled"), as
+# does the desktop closing the window; a second request meanwhile is told the program is busy;
+# SIGTERM and --quit in the middle of a drag end the program cleanly; on two outputs a rectangle
+# dragged across their border holds the pixels of both.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${HARNESS_RUN:-}" ]; then
@@ -130,7 +131,7 @@ ends_cleanly_while_selecting() {  # SIGTERM | --quit
 }
 ends_cleanly_while_selecting SIGTERM
 
-# ---- Inverted, into a PDF.
+# ---- Inverted, into a PDF and the clipboard.
 write_ini sall=0 sw=0 sreverse=1 sclip=0 shalf=0 printfile=1 filekind=2 savenotice=0
 start_resident
 park; cli_bg --capture region
@@ -145,6 +146,9 @@ pdf_image_is() {  # PDF "WxH+X+Y" SCREEN: the page's image is the JPEG of that p
     expect_jpeg_of "$R/images/img-000.jpg" "$2" "$3" negate
 }
 check "  ... and its image is the JPEG of the inverted rectangle" pdf_image_is "$pdf" 501x251+100+100 "$R/screen.ppm"
+"$IM_CONVERT" "$R/screen.ppm" -crop 501x251+100+100 +repage -negate "$R/negated.ppm"
+clipboard_is() { wl-paste -t image/png >"$R/clip.png" 2>/dev/null && same_pixels "$R/clip.png" "$1"; }
+check "  ... and the clipboard holds the inverted rectangle (wl-paste)" wait_for 10 clipboard_is "$R/negated.ppm"
 
 # ---- At output scale 2 the portal's picture has twice the pixels: a rectangle dragged over
 # logical pixels is cut from the picture's own.
