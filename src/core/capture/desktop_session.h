@@ -43,6 +43,7 @@ public:
     }
     // Runs `changed` whenever the states above change later than at registration (a desktop that
     // answers or changes its bindings afterwards).
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): a sink parameter, the overrides move it in
     virtual void setHotKeyStatesChanged(std::function<void()> changed) { (void)changed; }
     // True where the tray host draws the icon's menu (a client cannot place a menu of its own at
     // the pointer); false where the program opens it at the pointer itself.

@@ -48,7 +48,7 @@ QString screenshotFileOf(const QVariantMap& results)
     const QUrl url(uri.toString(), QUrl::StrictMode);
     const QString host = url.host();
     const bool here = host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-    const QString path = url.isValid() && url.isLocalFile() && here ? url.path(QUrl::FullyDecoded) : QString();
+    QString path = url.isValid() && url.isLocalFile() && here ? url.path(QUrl::FullyDecoded) : QString();
     // A NUL would end the name early for the system: another file would be read and removed.
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(u'\0')))
         throw std::runtime_error(QStringLiteral("the desktop portal gave no picture file of this machine (%1)")

@@ -5,6 +5,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace kel::x11 {
@@ -27,7 +28,7 @@ std::unique_ptr<ShmSegment> ShmSegment::create(xcb_connection_t* connection, std
     if (shmId < 0)
         return nullptr;
     void* address = shmat(shmId, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
+    if (reinterpret_cast<std::intptr_t>(address) == -1) { // shmat's failure value, (void*)-1
         shmctl(shmId, IPC_RMID, nullptr);
         return nullptr;
     }
