@@ -1,6 +1,7 @@
 #include "picture_file.h"
 
 #include "picture_claims.h"
+#include "png_decode.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -124,7 +125,13 @@ QByteArray readPictureFile(const QString& path)
 }
 
 struct PictureDecoder::Private {
-    explicit Private(std::stop_token stopToken) : stop(stopToken), buffer(std::move(stopToken)) {}
+    // A PNG's pixels are decoded apart (decodePng), which stops by itself: its reader only reads
+    // the header, and is never cut off.
+    Private(std::stop_token stopToken, PictureKind pictureKind)
+        : kind(pictureKind),
+          stop(stopToken),
+          buffer(pictureKind == PictureKind::Png ? std::stop_token() : std::move(stopToken))
+    {}
     PictureKind kind = PictureKind::Png;
     QByteArray data;
     std::stop_token stop;
@@ -133,10 +140,9 @@ struct PictureDecoder::Private {
 };
 
 PictureDecoder::PictureDecoder(const QByteArray& data, PictureKind kind, std::stop_token stop)
-    : d(std::make_unique<Private>(std::move(stop)))
+    : d(std::make_unique<Private>(std::move(stop), kind))
 {
     checkPictureClaims(data, kind);
-    d->kind = kind;
     d->data = data;
     d->buffer.setBuffer(&d->data);
     d->buffer.open(QIODevice::ReadOnly);
@@ -201,7 +207,7 @@ QImage PictureDecoder::read(QSize scaledSize)
     const bool reducedWhileDecoding = scaledSize.isValid() && d->kind == PictureKind::Jpeg;
     if (reducedWhileDecoding)
         d->reader.setScaledSize(scaledSize);
-    QImage image = d->reader.read();
+    QImage image = d->kind == PictureKind::Png ? decodePng(d->data, d->stop) : d->reader.read();
     if (d->stop.stop_requested())
         throw DecodeCancelled(); // what was read may be cut short
     if (image.isNull())
