@@ -103,7 +103,8 @@ bool askForPlainRows(png_structp png, png_infop info, Layout& layout)
 
 enum class RowsRead { All, Failed, Cancelled };
 
-RowsRead readPlainRows(png_structp png, const Layout& layout, uchar* bits, qsizetype stride, const std::stop_token& stop)
+RowsRead readPlainRows(png_structp png, const Layout& layout, uchar* bits, qsizetype stride,
+                       const std::stop_token& stop)
 {
     for (int pass = 0; pass < layout.passes; ++pass) {
         for (png_uint_32 y = 0; y < layout.height; ++y) {
