@@ -1,6 +1,7 @@
 // sway's answer to GET_TREE: any bytes give a focus or none, and the focused window's place in a
 // picture of the layout is computed without overflow.
 #include "wayland/sway_ipc.h"
+#include "wayland/window_layout.h"
 
 #include "fuzz_input.h"
 

@@ -4,9 +4,11 @@
 
 #include "hotkeys/hotkey_binding.h"
 #include "wayland/kde_global_accel.h"
+#include "wayland/kwin_active_window.h"
 #include "wayland/portal_screenshot.h"
 #include "wayland/portal_shortcuts.h"
 #include "wayland/sway_ipc.h"
+#include "wayland/window_layout.h"
 #include "wayland/window_picture.h"
 
 #include <QColor>
@@ -204,6 +206,34 @@ TEST(SwayIpc, NoSwayIsNoTree)
 {
     EXPECT_EQ(kel::wayland::swayTree(QStringLiteral("/nonexistent/sway-ipc.sock"), std::chrono::seconds(1)),
               std::nullopt);
+}
+
+TEST(KWinActiveWindow, ReportOfTheScript)
+{
+    using kel::ScreenRect;
+    using kel::wayland::WindowInLayout;
+    const QString token = QStringLiteral("kelpictavo_1_1");
+    struct Case {
+        const char* what;
+        QVariantList arguments;
+        std::optional<WindowInLayout> expected;
+    };
+    const Case cases[] = {
+        {"integers",
+         {token, 760, 353, 400, 329, 0, 0, 1920, 1080},
+         WindowInLayout{{760, 353, 1160, 682}, {0, 0, 1920, 1080}}},
+        {"doubles of a fractional scale are rounded",
+         {token, 10.4, 20.6, 300.0, 200.5, -1280.0, 0.0, 3200.0, 1080.0},
+         WindowInLayout{{10, 21, 310, 221}, {-1280, 0, 1920, 1080}}},
+        {"no active window", {token, 0, 0, 0, 0, 0, 0, 1920, 1080}, WindowInLayout{{0, 0, 0, 0}, {0, 0, 1920, 1080}}},
+        {"another request's token", {QStringLiteral("kelpictavo_1_2"), 1, 2, 3, 4, 0, 0, 10, 10}, std::nullopt},
+        {"a number missing", {token, 1, 2, 3, 4, 0, 0, 10}, std::nullopt},
+        {"not a number", {token, QStringLiteral("x"), 2, 3, 4, 0, 0, 10, 10}, std::nullopt},
+        {"a negative size", {token, 1, 2, -3, 4, 0, 0, 10, 10}, std::nullopt},
+        {"beyond an int", {token, 1e12, 2, 3, 4, 0, 0, 10, 10}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kel::wayland::activeWindowFromReport(c.arguments, token), c.expected) << c.what;
 }
 
 TEST(PortalTrigger, NamesOfTheHotKeyTable)

@@ -6,7 +6,6 @@
 #include <QLocalSocket>
 
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -69,7 +68,7 @@ bool readExactly(QLocalSocket& socket, char* into, qint64 size, int limitMs)
 
 } // namespace
 
-std::optional<SwayFocus> focusedWindowIn(const QByteArray& treeJson)
+std::optional<WindowInLayout> focusedWindowIn(const QByteArray& treeJson)
 {
     const QJsonDocument tree = QJsonDocument::fromJson(treeJson);
     if (!tree.isObject())
@@ -78,22 +77,7 @@ std::optional<SwayFocus> focusedWindowIn(const QByteArray& treeJson)
     if (!window)
         return std::nullopt;
     // The root's rectangle is the bounding box of all outputs.
-    return SwayFocus{*window, rectOf(tree.object()).value_or(ScreenRect{})};
-}
-
-ScreenRect windowInPicture(const SwayFocus& focus, int width, int height)
-{
-    const ScreenRect& layout = focus.layout;
-    if (layout.empty() || width <= 0 || height <= 0)
-        return focus.window;
-    const auto toPixels = [](int at, int origin, int extent, int pixels) {
-        return static_cast<int>(std::llround((static_cast<double>(at) - origin) * pixels / extent));
-    };
-    const ScreenRect& window = focus.window;
-    return {toPixels(window.left, layout.left, layout.width(), width),
-            toPixels(window.top, layout.top, layout.height(), height),
-            toPixels(window.right, layout.left, layout.width(), width),
-            toPixels(window.bottom, layout.top, layout.height(), height)};
+    return WindowInLayout{*window, rectOf(tree.object()).value_or(ScreenRect{})};
 }
 
 std::optional<QByteArray> swayTree(const QString& socketPath, std::chrono::milliseconds limit)

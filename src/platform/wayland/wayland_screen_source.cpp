@@ -1,5 +1,6 @@
 #include "wayland/wayland_screen_source.h"
 
+#include "wayland/kwin_active_window.h"
 #include "wayland/portal_screenshot.h"
 #include "wayland/sway_ipc.h"
 #include "wayland/window_picture.h"
@@ -13,7 +14,7 @@ namespace kel::wayland {
 
 namespace {
 
-constexpr std::chrono::milliseconds SwayLimit{2000};
+constexpr std::chrono::milliseconds CompositorLimit{2000};
 
 // Copies the picture from (sourceX, sourceY) over the white target; what lies outside the picture stays white.
 void copyPicture(const QImage& picture, CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode)
@@ -38,6 +39,15 @@ WaylandScreenSource::WaylandScreenSource(QDBusConnection bus, QString swaySocket
       waits_(waits)
 {}
 
+std::optional<WindowInLayout> WaylandScreenSource::activeWindow() const
+{
+    if (!swaySocket_.isEmpty()) {
+        if (const auto tree = swayTree(swaySocket_, CompositorLimit))
+            return focusedWindowIn(*tree).value_or(WindowInLayout{});
+    }
+    return kwinActiveWindow(bus_, CompositorLimit);
+}
+
 QImage WaylandScreenSource::take(Shot shot)
 {
     askedAt_ = std::chrono::steady_clock::now();
@@ -60,10 +70,9 @@ GrabResult WaylandScreenSource::grab(CaptureKind kind, PixelCopy mode)
         rect = {0, 0, picture.width(), picture.height()};
         break;
     case CaptureKind::Window:
-        if (const auto tree = swaySocket_.isEmpty() ? std::nullopt : swayTree(swaySocket_, SwayLimit)) {
-            // Asked before the picture is taken: the window that had focus when the key was pressed.
-            const auto focus = focusedWindowIn(*tree);
-            if (!focus)
+        // Asked before the picture is taken: the window that had focus when the key was pressed.
+        if (const auto focus = activeWindow()) {
+            if (focus->window.empty())
                 return NoPicture::NoWindow;
             picture = take(Shot::WholeScreen);
             rect = windowInPicture(*focus, picture.width(), picture.height());

@@ -4,12 +4,14 @@
 
 #include "capture/ports.h"
 #include "wayland/portal_screenshot.h"
+#include "wayland/window_layout.h"
 
 #include <QDBusConnection>
 #include <QImage>
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace kel::wayland {
 
@@ -19,8 +21,9 @@ public:
     // each wait for the portal.
     WaylandScreenSource(QDBusConnection bus, QString swaySocket, PortalWaits waits);
 
-    // Desktop: the whole screen. Window: under sway the focused window's rectangle cut from a
-    // picture of the whole screen; elsewhere the desktop's own dialog chooses. A failure of the
+    // Desktop: the whole screen. Window: under sway and KWin the active window's rectangle cut
+    // from a picture of the whole screen (at the picture's full resolution); elsewhere the
+    // desktop's own dialog chooses. A failure of the
     // portal throws std::runtime_error.
     GrabResult grab(CaptureKind kind, PixelCopy mode) override;
 
@@ -29,6 +32,9 @@ public:
     std::chrono::steady_clock::time_point askedAt() const noexcept { return askedAt_; }
 
 private:
+    // The active window as the compositor tells it (sway's IPC, KWin's scripting); nullopt where
+    // it cannot, and the desktop's own dialog must choose.
+    std::optional<WindowInLayout> activeWindow() const;
     enum class Shot { WholeScreen, Chosen };
     QImage take(Shot shot);
 
