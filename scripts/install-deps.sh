@@ -28,13 +28,15 @@ if [ "${1:-}" = "--test" ]; then
     # desktop notifications: a real server, and gio with the MIME data for their open buttons
     dunst libglib2.0-bin shared-mime-info
     # headless KDE Plasma: KWin, kded5, plasmashell, Spectacle, the KDE portal with the Wayland
-    # plugin and QML modules it needs but does not depend on, KWin's fake-input protocol
+    # plugin and QML modules it needs but does not depend on, KWin's fake-input protocol,
+    # kscreen-doctor for the output's scale
     kwin-wayland plasma-workspace plasma-desktop kded5 libkf5globalaccel-bin qdbus-qt5 qtwayland5
     breeze kde-spectacle kde-cli-tools qml-module-org-kde-kirigami2 qml-module-qtquick-layouts
     qml-module-qtquick-controls2 qml-module-org-kde-kcm qml-module-org-kde-kcmutils
     xdg-desktop-portal-kde libqt5gui5 libwayland-dev plasma-wayland-protocols python3-dbus
-    # headless GNOME: gnome-shell, gnome-screenshot, the GNOME portal
-    gnome-shell mutter gnome-screenshot xdg-desktop-portal-gnome
+    libkf5screen-bin
+    # headless GNOME: gnome-shell, gnome-screenshot, the GNOME portal, zenity for a GTK window
+    gnome-shell mutter gnome-screenshot xdg-desktop-portal-gnome zenity
   )
 fi
 

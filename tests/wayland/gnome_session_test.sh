@@ -6,28 +6,16 @@
 # 15 s) and its picture does not contain the question; a capture is cjpeg -quality 80 of
 # gnome-screenshot's picture; no picture file is left outside the save folder; a stored refusal
 # makes a capture fail with exit 1 and say how to allow screenshots again, and the command it
-# names does.
+# names does; the window key, through the Shell's own dialog, gives the window without its shadow.
 set -u
-HERE=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${HARNESS_RUN:-}" ]; then
-  . "$HERE/stage.sh"
-  KEL_DESKTOP_DIR=${KEL_DESKTOP_DIR:-$HERE/../desktop} run_staged "$0" "$HERE/desktop_harness.sh" -d gnome -- "$HERE/mutter_input.py"
-  exit
-fi
-
-B=$HARNESS_RUN/bin R=$HARNESS_RUN
-KEL_DESKTOP_DIR=$B . "$B/lib.sh"
-KELPICTAVO=$B/kelpictavo
+. "$(dirname "$0")/real_desktop.sh" gnome "$(dirname "$0")/mutter_input.py"
 STORE=(--session --dest org.freedesktop.impl.portal.PermissionStore
        --object-path /org/freedesktop/impl/portal/PermissionStore)
 ALLOW_AT=1080,636  # the question's Allow button, centred on 1920x1080
 
-cli() { "$KELPICTAVO" "$@" >"$R/cli.out" 2>"$R/cli.err"; RC=$?; }
-shot() { rm -f "$1.png"; gnome-screenshot -f "$1.png" >/dev/null 2>&1 && wait_file "$1.png" 20 &&
+shot() { rm -f "$1.png"; timeout 20 gnome-screenshot -f "$1.png" >/dev/null 2>&1 && wait_file "$1.png" 20 &&
   "$IM_CONVERT" "$1.png" -alpha off -depth 8 "ppm:$1.ppm"; }
 _screen_still() { shot "$R/still-a" && shot "$R/still-b" && cmp -s "$R/still-a.ppm" "$R/still-b.ppm"; }
-jpeg_of() { cjpeg -quality 80 -outfile "$R/ref.jpg" "$2" && cmp -s "$1" "$R/ref.jpg"; }  # JPEG PPM
-no_picture_left() { [ -z "$(find "$HOME" -path "$(save_folder)" -prune -o -type f -name 'Screenshot*' -print)" ]; }
 permission() {
   gdbus call "${STORE[@]}" --method org.freedesktop.impl.portal.PermissionStore.Lookup screenshot screenshot 2>/dev/null
 }
@@ -105,4 +93,45 @@ check "  ... and after the command it names, the capture works ($RC: $(cat "$R/c
 check "  ... and writes its file" wait_capture $((n + 1)) jpg 30
 stop_kelpictavo
 check "the program ended cleanly ($STOP_STATUS)" test "$STOP_STATUS" = 0
+
+# ---- The window key: GNOME has no way to name the active window, so its own screenshot dialog
+# chooses ("Grab the current window", Take Screenshot, Share), driven here by clicks. The window
+# is a GTK dialog of 400x300 with its title bar and its shadow drawn by GTK; gnome-screenshot's
+# picture of it, reduced to its opaque part, is the reference.
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=1 savenotice=0
+# The dialog's buttons, centred on 1920x1080: its first page has a blue "Take Screenshot" over
+# (1060,378) and (1118,378); the second a blue "Share" at (1162,378) beside the grey "Options...".
+CURRENT_WINDOW_AT=762,502 TAKE_AT=1118,378 SHARE_AT=1162,378
+blue_at() {  # X,Y in $R/now.png
+  local p
+  p=$("$IM_CONVERT" "$R/now.png" -format "%[pixel:p{$1}]" info:)
+  [[ $p =~ \(([0-9]+),([0-9]+),([0-9]+) ]] && [ "${BASH_REMATCH[1]}" -le 150 ] && [ "${BASH_REMATCH[3]}" -ge 200 ]
+}
+first_page_shown() { shot "$R/now" && blue_at 1060,378 && blue_at "$TAKE_AT"; }
+second_page_shown() { shot "$R/now" && blue_at "$SHARE_AT" && ! blue_at 1060,378; }
+click() { python3 "$B/mutter_input.py" "$@" >>"$R/input.log" 2>&1; }
+# gnome-screenshot -w may hang while the new window maps: it is asked again.
+window_shot() { rm -f "$1.png"; timeout 10 gnome-screenshot -w -f "$1.png" >/dev/null 2>&1 && wait_file "$1.png" 20 &&
+  window_part "$1.png" "$1.ppm"; }
+test_window_active() { window_shot "$R/window" && [ "$("$IM_CONVERT" "$R/window.ppm" -format %w info:)" = 400 ] &&
+  [ "$(size_of "$R/window.ppm")" != "$(size_of "$R/window.png")" ]; }
+
+click key:0xff1b  # Escape: out of the overview the Shell may show
+start_bg test-window zenity --text-info --filename=/dev/null --width=400 --height=300 --title="Kel test window"
+check "the test window is the Shell's focused window" wait_for 60 test_window_active
+n=$(ls "$(save_folder)"/*.bmp 2>/dev/null | wc -l)
+"$KELPICTAVO" --capture window >"$R/window.out" 2>"$R/window.err" &
+PICKING=$!
+check "--capture window opens the Shell's screenshot dialog" wait_for 60 first_page_shown
+click "click:$CURRENT_WINDOW_AT" sleep:0.3 "click:$TAKE_AT"
+check "  ... 'Grab the current window' and Take Screenshot lead to its Share page" wait_for 30 second_page_shown
+click "click:$SHARE_AT"
+wait_for 30 eval '! kill -0 '"$PICKING"
+wait "$PICKING"; RC=$?
+check "  ... Share: the capture ends with exit 0 ($RC: $(cat "$R/window.err"))" test "$RC" = 0
+bmp=$(wait_capture $((n + 1)) bmp 30)
+check "  ... the picture is the window as gnome-screenshot's picture shows it, without its shadow ($(size_of "$bmp"))" \
+  nearly_same "$bmp" "$R/window.ppm"
+check "  ... and has no dark edge" no_dark_edge "$bmp"
+check "  ... and no picture file is left outside the save folder" no_picture_left
 finish

@@ -6,25 +6,15 @@
 # cjpeg -quality 80 of Spectacle's picture, and no picture file is left outside the save folder
 # (the pictures folder the portal needs is made); once PrintScreen is given to the program, a
 # second start opens no System Settings window and PrintScreen pressed through KWin's fake input
-# captures.
+# captures; the window key captures KWin's active window, without its shadow and, at output scale
+# 2, at full resolution.
 set -u
-HERE=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${HARNESS_RUN:-}" ]; then
-  . "$HERE/stage.sh"
-  KEL_DESKTOP_DIR=${KEL_DESKTOP_DIR:-$HERE/../desktop} run_staged "$0" "$HERE/desktop_harness.sh" -d kde -- "${KEL_KWIN_INPUT:?kel_kwin_input}"
-  exit
-fi
-
-B=$HARNESS_RUN/bin R=$HARNESS_RUN
-KEL_DESKTOP_DIR=$B . "$B/lib.sh"
-KELPICTAVO=$B/kelpictavo
+. "$(dirname "$0")/real_desktop.sh" kde "${KEL_KWIN_INPUT:?kel_kwin_input}" "${KEL_TEST_WINDOW:?kel_test_window}"
 QT_PRINT=16777225 QT_ALT_PRINT=150994953
 
-cli() { "$KELPICTAVO" "$@" >"$R/cli.out" 2>"$R/cli.err"; RC=$?; }
 # The portal's picture holds the pointer: so does Spectacle's with -p.
 spectacle_shot() { rm -f "$1.png"; spectacle -b -n -f -p -o "$1.png" >/dev/null 2>&1 && wait_file "$1.png" 20 &&
   "$IM_CONVERT" "$1.png" -alpha off -depth 8 "ppm:$1.ppm"; }
-jpeg_of() { cjpeg -quality 80 -outfile "$R/ref.jpg" "$2" && cmp -s "$1" "$R/ref.jpg"; }  # JPEG PPM
 # kglobalaccel's active keys of one of the program's actions, as Qt key codes
 active_keys() {
   qdbus --literal org.kde.kglobalaccel /component/kelpictavo org.kde.kglobalaccel.Component.allShortcutInfos |
@@ -42,7 +32,6 @@ PY
 }
 # System Settings' window, which the portal opens to bind shortcuts
 settings_window_opened() { pgrep -u "$(id -u)" -f 'kcmshell5|systemsettings' >/dev/null; }
-no_picture_left() { [ -z "$(find "$HOME" -path "$(save_folder)" -prune -o -type f -iname 'Screenshot*' -print)" ]; }
 portal_offers_shortcuts() {
   qdbus org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop org.freedesktop.DBus.Properties.Get \
     org.freedesktop.portal.GlobalShortcuts version | grep -q '^[1-9]'
@@ -102,4 +91,44 @@ wait_capture $((n + 1)) jpg 60 >/dev/null || { cat "$R/kel_kwin_input.log" "$R/k
 check "PrintScreen pressed through KWin's fake input makes a capture" wait_capture $((n + 1)) jpg 1
 check "  ... and leaves no picture file outside the save folder" no_picture_left
 stop_kelpictavo
+
+# ---- The window key: KWin names the active window, and its rectangle is cut from the desktop's
+# picture. The test window is KWin's active window; Spectacle's picture of it (with its shadow)
+# reduced to its opaque part is the reference. At output scale 2 the window comes at the
+# picture's full resolution, as Spectacle's does.
+write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=1 savenotice=0
+# Spectacle's picture of the active window, without the pointer; the portal's holds the pointer,
+# which is moved off the window first.
+active_window_shot() { rm -f "$1.png"; spectacle -b -n -a -o "$1.png" >/dev/null 2>&1 && wait_file "$1.png" 20 &&
+  window_part "$1.png" "$1.ppm"; }
+test_window_active() { active_window_shot "$R/window-$1" && [ "$(size_of "$R/window-$1.ppm")" != "$(size_of "$R/window-$1.png")" ] &&
+  [ "${TEST_WINDOW_WIDTH[$1]}" = "$("$IM_CONVERT" "$R/window-$1.ppm" -format %w info:)" ]; }
+output_scale() { kscreen-doctor -o | sed 's/\x1b\[[0-9;]*m//g' | grep -o 'Scale: [0-9.]*' | head -1 | cut -d' ' -f2; }
+output_name() { kscreen-doctor -o | sed 's/\x1b\[[0-9;]*m//g' | awk '$1 == "Output:" { print $3; exit }'; }
+declare -A TEST_WINDOW_WIDTH=([1]=320 [2]=640) WINDOW_SIZE=()
+for scale in 1 2; do
+  if [ "$scale" = 2 ]; then
+    kscreen-doctor "output.$(output_name).scale.2" >"$R/kscreen-doctor.log" 2>&1
+    check "the output's scale is set to 2" wait_for 30 eval '[ "$(output_scale)" = 2 ]'
+  fi
+  # A window of 320x200 (logical pixels) with KWin's title bar, placed in the middle of the screen.
+  start_bg "test-window-$scale" "$B/kel_test_window" 320 200 '#f0c020' "Kel test window"
+  TEST_WINDOW=$BG_PID
+  wait_line "$R/test-window-$scale.log" shown 30
+  "$B/kel_kwin_input" abs:300,5 >"$R/kel_kwin_input.log" 2>&1
+  check "scale $scale: the test window is KWin's active window" wait_for 30 test_window_active "$scale"
+  n=$(ls "$(save_folder)"/*.bmp 2>/dev/null | wc -l)
+  cli --capture window
+  check "  ... --capture window exits 0 ($RC: $(cat "$R/cli.err"))" test "$RC" = 0
+  bmp=$(wait_capture $((n + 1)) bmp 30)
+  check "  ... the picture is the window as Spectacle's picture shows it, without its shadow" \
+    nearly_same "$bmp" "$R/window-$scale.ppm"
+  check "  ... and has no dark edge" no_dark_edge "$bmp"
+  WINDOW_SIZE[$scale]=$(size_of "$bmp")
+  stop_pid "$TEST_WINDOW"
+done
+read -r w1 h1 <<<"${WINDOW_SIZE[1]/x/ }"
+check "at scale 2 the window comes at the picture's full resolution: ${WINDOW_SIZE[2]}, twice ${WINDOW_SIZE[1]}" \
+  test "${WINDOW_SIZE[2]}" = "$((2 * w1))x$((2 * h1))"
+check "  ... and no picture file is left outside the save folder" no_picture_left
 finish
