@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include <sys/mman.h>
+
 namespace kel {
 
 std::size_t CaptureBitmap::strideFor(int width) noexcept
@@ -24,7 +26,27 @@ struct SpareBlock {
     void* block = nullptr;
     std::size_t size = 0;
     bool lent = false;
+    bool mapped = false; // a mapping of its own (mapBlock), else from the heap
 };
+
+// A block in a mapping of its own that child processes do not get: a fork marks every page of
+// the parent copy-on-write, and each one the next capture wrote would cost a fault again.
+void* mapBlock(std::size_t bytes)
+{
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    (void)::madvise(block, bytes, MADV_DONTFORK);
+    return block;
+}
+
+void freeSpare(const SpareBlock& spare) noexcept
+{
+    if (spare.mapped)
+        ::munmap(spare.block, spare.size);
+    else
+        ::operator delete(spare.block);
+}
 
 SpareBlock& spareBlock()
 {
@@ -83,9 +105,10 @@ void CaptureBitmap::releasePixels(void* pixels, std::size_t bytes) noexcept
             return;
         }
         if (!spare.lent && bytes > spare.size) {
-            ::operator delete(spare.block);
+            freeSpare(spare);
             spare.block = pixels;
             spare.size = bytes;
+            spare.mapped = false;
             return;
         }
     }
@@ -98,14 +121,24 @@ void CaptureBitmap::keepSpare(int width, int height)
     if (bytes < SpareMinimum)
         return;
     SpareBlock& spare = spareBlock();
+    {
+        const std::lock_guard guard(spare.lock);
+        if (spare.lent || (spare.block != nullptr && spare.size >= bytes))
+            return;
+    }
+    // Outside the lock, which a capture meanwhile may need: maps every page now, not during the
+    // first capture.
+    void* block = mapBlock(bytes);
+    std::memset(block, 0xFF, bytes);
     const std::lock_guard guard(spare.lock);
-    if (spare.lent || (spare.block != nullptr && spare.size >= bytes))
+    if (spare.lent || (spare.block != nullptr && spare.size >= bytes)) {
+        ::munmap(block, bytes);
         return;
-    void* block = ::operator new(bytes);
-    std::memset(block, 0xFF, bytes); // maps every page now, not during the first capture
-    ::operator delete(spare.block);
+    }
+    freeSpare(spare);
     spare.block = block;
     spare.size = bytes;
+    spare.mapped = true;
 }
 
 void CaptureBitmap::zeroPadding() noexcept

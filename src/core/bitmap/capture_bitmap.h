@@ -42,7 +42,9 @@ public:
     // Keeps one block of pixels for a width × height picture, its pages already touched, for the
     // next picture of about that size; every picture of at least 1 MiB hands its block back to it
     // when it goes. A fresh block's pages are mapped only as the screen copy first writes them,
-    // which made the first capture several times slower than the ones after it.
+    // which made the first capture several times slower than the ones after it; the kept block
+    // stays out of child processes, whose fork would otherwise make its pages fault once more.
+    // Safe to call on any thread.
     static void keepSpare(int width, int height);
 
     // Paints the pixels inside the rectangle at (x, y) of width × height white, clipped to the picture.

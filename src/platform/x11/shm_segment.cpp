@@ -3,10 +3,11 @@
 #include "xcb_reply.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace kel::x11 {
 
@@ -43,9 +44,17 @@ std::unique_ptr<ShmSegment> ShmSegment::create(xcb_connection_t* connection, std
         return nullptr;
     }
     auto* data = static_cast<std::uint8_t*>(address);
-    // Touch every page once now rather than during the first capture.
-    std::memset(data, 0, size);
     return std::unique_ptr<ShmSegment>(new ShmSegment(connection, id, data, size));
+}
+
+void ShmSegment::mapPages() const noexcept
+{
+    // Maps the pages without writing them, so a capture that reads the segment meanwhile is safe.
+    if (::madvise(data_, size_, MADV_POPULATE_WRITE) == 0)
+        return;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    for (std::size_t offset = 0; page > 0 && offset < size_; offset += static_cast<std::size_t>(page))
+        (void)*static_cast<const volatile std::uint8_t*>(data_ + offset);
 }
 
 ShmSegment::~ShmSegment()

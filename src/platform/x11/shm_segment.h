@@ -22,6 +22,8 @@ public:
     xcb_shm_seg_t id() const noexcept { return id_; }
     const std::uint8_t* data() const noexcept { return data_; }
     std::size_t size() const noexcept { return size_; }
+    // Maps every page of the segment into this process now rather than at the first read.
+    void mapPages() const noexcept;
 
 private:
     ShmSegment(xcb_connection_t* connection, xcb_shm_seg_t id, std::uint8_t* data, std::size_t size) noexcept

@@ -18,8 +18,8 @@ X11Desktop::X11Desktop(HotKeyCallback onHotKey)
     }
     grabber_ = std::make_unique<X11KeyGrabber>(x11.connection, x11.screen->root);
     screen_ = std::make_unique<X11ScreenSource>(x11.connection, x11.screen);
-    // The shared-memory segment is made (and its pages touched) now, at start-up, so that the
-    // first hot key is as quick as the later ones.
+    // The shared-memory segment and a capture's pixels are made ready now (their pages on a
+    // thread beside the start), so that the first hot key is as quick as the later ones.
     screen_->prepare();
     filter_ = std::make_unique<HotKeyEventFilter>(*grabber_, x11.screen->root, std::move(onHotKey));
 }

@@ -6,6 +6,7 @@
 #include <xcb/xcb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <vector>
 
@@ -15,8 +16,16 @@ namespace {
 
 // GetImage replies stay below this size, so a 4K screen does not need one 33 MB reply.
 constexpr std::size_t StripBytes = std::size_t{4} << 20;
-// Shared-memory grabs go in this many bands, so that the server's copy and ours overlap.
-constexpr int ShmBands = 8;
+// Shared-memory grabs go in bands of about this size through a few slots of the segment, used in
+// turn: while the server fills one slot, this thread packs the one before. A segment of a few
+// bands rather than the whole screen has few pages for the server to map on its first write.
+constexpr std::size_t ShmBandBytes = std::size_t{1} << 20;
+constexpr int ShmSlots = 2;
+
+int shmBandRows(std::size_t rowBytes) noexcept
+{
+    return static_cast<int>(std::max<std::size_t>(1, ShmBandBytes / std::max<std::size_t>(rowBytes, 1)));
+}
 
 struct ImageDeleter {
     void operator()(xcb_image_t* image) const noexcept { xcb_image_destroy(image); }
@@ -42,7 +51,11 @@ X11ScreenSource::X11ScreenSource(xcb_connection_t* connection, const xcb_screen_
       shmUsable_(format_.isBgrx() && shmAvailable(connection))
 {}
 
-X11ScreenSource::~X11ScreenSource() = default;
+X11ScreenSource::~X11ScreenSource()
+{
+    // The warm-up touches the segment: it ends before the segment goes.
+    warmUp_ = {};
+}
 
 bool X11ScreenSource::available() { return xcb_connection_has_error(connection_) == 0; }
 
@@ -63,18 +76,39 @@ ScreenRect X11ScreenSource::screenSize() const
 void X11ScreenSource::prepare()
 {
     const ScreenRect screen = screenSize();
-    if (shmUsable_)
-        segmentFor(screen);
-    CaptureBitmap::keepSpare(screen.width(), screen.height());
+    const ShmSegment* segment = shmUsable_ ? segmentFor(screen) : nullptr;
+    if (segment != nullptr) {
+        // The server maps the segment's pages on its first write into them, which cost the first
+        // capture more than the rest of it: one read into each slot now, its answer not awaited.
+        const std::size_t rowBytes = format_.rowBytes(screen.width());
+        const int rows = std::min(shmBandRows(rowBytes), screen.height());
+        for (int slot = 0; slot < ShmSlots; ++slot)
+            xcb_discard_reply(
+                connection_,
+                xcb_shm_get_image(connection_, root_, 0, 0, static_cast<std::uint16_t>(screen.width()),
+                                  static_cast<std::uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id(),
+                                  static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(rows * slot)))
+                    .sequence);
+        xcb_flush(connection_);
+    }
+    // Mapping the pages of this side's buffers takes a while on some machines: it is done beside
+    // the start, not in its way. A capture before it ends just maps what it needs itself.
+    warmUp_ = std::jthread([segment, screen] {
+        if (segment != nullptr)
+            segment->mapPages();
+        CaptureBitmap::keepSpare(screen.width(), screen.height());
+    });
 }
 
 const ShmSegment* X11ScreenSource::segmentFor(const ScreenRect& screen)
 {
     if (segment_ && segmentScreen_ == screen)
         return segment_.get();
+    warmUp_ = {}; // it may still be touching the old segment
     segment_.reset();
-    segment_ =
-        ShmSegment::create(connection_, format_.rowBytes(screen.width()) * static_cast<std::size_t>(screen.height()));
+    const std::size_t rowBytes = format_.rowBytes(screen.width());
+    const int bandRows = std::min(shmBandRows(rowBytes), std::max(screen.height(), 1));
+    segment_ = ShmSegment::create(connection_, rowBytes * static_cast<std::size_t>(bandRows) * ShmSlots);
     if (!segment_) {
         shmUsable_ = false;
         return nullptr;
@@ -129,35 +163,48 @@ void X11ScreenSource::copyScreen(CaptureBitmap& target, int sourceX, int sourceY
 bool X11ScreenSource::copyThroughShm(const ShmSegment& segment, const Area& area, CaptureBitmap& target, int targetX,
                                      int targetY, PixelCopy mode)
 {
-    // In bands, all asked for at once: while the server fills one band, this thread packs the
-    // one before (the segment holds the whole area, each band at its own offset).
+    // Band after band through the slots in turn. A slot is asked for again only once its band is
+    // packed; the server answers in order, so it never writes over a band not yet read.
     const std::size_t rowBytes = format_.rowBytes(area.width);
-    const int bandRows = std::max(1, (area.height + ShmBands - 1) / ShmBands);
-    std::vector<xcb_shm_get_image_cookie_t> cookies;
-    for (int row = 0; row < area.height; row += bandRows) {
+    // As many rows as a slot holds: an area narrower than the screen goes in taller bands.
+    const int bandRows = static_cast<int>(
+        std::clamp<std::size_t>(segment.size() / ShmSlots / rowBytes, 1, static_cast<std::size_t>(area.height)));
+    const std::size_t slotBytes = rowBytes * static_cast<std::size_t>(bandRows);
+    const int bands = (area.height + bandRows - 1) / bandRows;
+    std::array<xcb_shm_get_image_cookie_t, ShmSlots> pending{};
+    const auto ask = [&](int band) {
+        const int row = band * bandRows;
         const int rows = std::min(bandRows, area.height - row);
-        cookies.push_back(xcb_shm_get_image(
+        pending[static_cast<std::size_t>(band % ShmSlots)] = xcb_shm_get_image(
             connection_, root_, static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y + row),
             static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-            segment.id(), static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(row))));
-    }
+            segment.id(), static_cast<std::uint32_t>(slotBytes * static_cast<std::size_t>(band % ShmSlots)));
+    };
+    int asked = 0;
+    for (; asked < std::min(bands, ShmSlots); ++asked)
+        ask(asked);
     xcb_flush(connection_);
     bool complete = true;
-    int row = 0;
-    for (const auto cookie : cookies) {
+    for (int band = 0; band < asked; ++band) {
+        const int row = band * bandRows;
         const int rows = std::min(bandRows, area.height - row);
-        XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(connection_, cookie, nullptr));
-        if (reply && complete) {
-            const BgrxPixels pixels{segment.data() + rowBytes * static_cast<std::size_t>(row), area.width, rows,
-                                    rowBytes};
-            copyBgrx(pixels, target, targetX, targetY + row, mode);
-        } else {
-            complete = false; // the remaining replies are still collected
+        XcbReply<xcb_shm_get_image_reply_t> reply(
+            xcb_shm_get_image_reply(connection_, pending[static_cast<std::size_t>(band % ShmSlots)], nullptr));
+        if (!reply || !complete) {
+            complete = false; // the bands already asked for are still collected
+            continue;
         }
-        row += rows;
+        const BgrxPixels pixels{segment.data() + slotBytes * static_cast<std::size_t>(band % ShmSlots), area.width,
+                                rows, rowBytes};
+        copyBgrx(pixels, target, targetX, targetY + row, mode);
+        if (asked < bands) {
+            ask(asked++);
+            xcb_flush(connection_);
+        }
     }
     if (!complete) {
         // Something between us and the server broke the shared path; GetImage still works.
+        warmUp_ = {};
         segment_.reset();
         shmUsable_ = false;
     }

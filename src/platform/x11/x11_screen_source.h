@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <thread>
 
 namespace kel::x11 {
 
@@ -30,7 +31,10 @@ public:
 
     // Makes the shared-memory segment and a capture's block of pixels for the current screen
     // ahead of the first capture, so that the first hot key costs no more than the later ones.
+    // Their pages are mapped on a thread of its own: this returns at once.
     void prepare();
+    // Waits until what prepare() started has ended (for measurements of the first capture).
+    void waitPrepared() { warmUp_ = {}; }
     bool sharedMemoryInUse() const noexcept { return segment_ != nullptr; }
 
 private:
@@ -57,6 +61,7 @@ private:
     bool shmUsable_;
     std::unique_ptr<ShmSegment> segment_;
     ScreenRect segmentScreen_;
+    std::jthread warmUp_;
 };
 
 } // namespace kel::x11
