@@ -1,6 +1,7 @@
 #include "region/region_picker.h"
 
 #include "region/selection_window.h"
+#include "region/shaded_picture.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -15,6 +16,13 @@
 #include <vector>
 
 namespace kel::app {
+
+void Selection::reset() noexcept
+{
+    anchor_ = pointer_ = {};
+    dragging_ = finished_ = false;
+    result_.reset();
+}
 
 void Selection::press(PicturePoint at)
 {
@@ -62,48 +70,60 @@ int scaled(int logical, qreal scale) { return static_cast<int>(std::lround(logic
 
 } // namespace
 
+void QtRegionPicker::keepWindowsFor(const QList<QScreen*>& screens)
+{
+    std::vector<QRect> places;
+    for (const QScreen* screen : screens)
+        places.push_back(screen->geometry());
+    if (places == windowPlaces_ && windows_.size() == places.size())
+        return;
+    windows_.clear();
+    windowPlaces_ = std::move(places);
+    for (QScreen* screen : screens) {
+        auto window = std::make_unique<SelectionWindow>(selection_);
+        window->setScreen(screen);
+        window->setGeometry(screen->geometry());
+        windows_.push_back(std::move(window));
+    }
+}
+
 std::optional<ScreenRect> QtRegionPicker::pick(const CaptureBitmap& frozen)
 {
-    // The capture's rows are shown as they are, without a copy.
-    const QImage picture(frozen.bytes().data(), frozen.width(), frozen.height(),
-                         static_cast<qsizetype>(frozen.stride()), QImage::Format_BGR888);
     const QList<QScreen*> screens = QGuiApplication::screens();
     QRect desktop;
     for (const QScreen* screen : screens)
         desktop |= screen->geometry();
     if (screens.isEmpty() || desktop.isEmpty())
         return std::nullopt;
+    // The capture's rows are shown as they are, without a copy, inside the rectangle; around it,
+    // the shaded copy made once now.
+    const QImage picture(frozen.bytes().data(), frozen.width(), frozen.height(),
+                         static_cast<qsizetype>(frozen.stride()), QImage::Format_BGR888);
+    shadePicture(frozen, shaded_);
     // The picture covers every monitor: on Wayland it is drawn at the largest scale, on X11 it
     // is the root window, one pixel per logical pixel.
     const qreal scale = static_cast<qreal>(frozen.width()) / desktop.width();
     const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 
-    Selection selection;
-    std::vector<std::unique_ptr<SelectionWindow>> windows;
+    selection_.reset();
+    keepWindowsFor(screens);
     SelectionWindow* underPointer = nullptr;
-    SelectionWindow* first = nullptr;
-    for (QScreen* screen : screens) {
-        const QRect place = screen->geometry();
+    for (std::size_t i = 0; i < windows_.size(); ++i) {
+        SelectionWindow& window = *windows_[i];
+        const QRect place = windowPlaces_[i];
         const QRect part(scaled(place.x() - desktop.x(), scale), scaled(place.y() - desktop.y(), scale),
                          scaled(place.width(), scale), scaled(place.height(), scale));
-        auto window = std::make_unique<SelectionWindow>(picture, part, scale, selection);
-        window->setScreen(screen);
-        window->setGeometry(place);
+        window.showPicture(picture, shaded_, part, scale);
         // A Wayland client cannot place a window: full screen on its monitor is the way there.
         if (wayland)
-            window->showFullScreen();
+            window.showFullScreen();
         else
-            window->show();
+            window.show();
         if (underPointer == nullptr && place.contains(QCursor::pos()))
-            underPointer = window.get();
-        if (first == nullptr)
-            first = window.get();
-        windows.push_back(std::move(window));
+            underPointer = &window;
     }
     if (underPointer == nullptr)
-        underPointer = first;
-    if (underPointer == nullptr)
-        return std::nullopt;
+        underPointer = windows_.front().get();
     // A keyboard grab needs a window on screen: wait (bounded) until it is.
     QElapsedTimer waited;
     waited.start();
@@ -119,14 +139,14 @@ std::optional<ScreenRect> QtRegionPicker::pick(const CaptureBitmap& frozen)
         onShown_();
 
     QEventLoop loop;
-    QObject::connect(&selection, &Selection::done, &loop, &QEventLoop::quit);
+    QObject::connect(&selection_, &Selection::done, &loop, &QEventLoop::quit);
     // The program's quit ends this loop as well; the selection then counts as cancelled.
-    if (!selection.finished())
+    if (!selection_.finished())
         loop.exec();
     underPointer->releaseKeyboard();
-    for (auto& window : windows)
+    for (auto& window : windows_)
         window->hide();
-    return selection.result();
+    return selection_.result();
 }
 
 } // namespace kel::app

@@ -4,10 +4,17 @@
 
 #include "capture/region_capture.h"
 
+#include <QImage>
+#include <QList>
 #include <QObject>
+#include <QRect>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class QScreen;
 
 namespace kel::app {
 
@@ -21,6 +28,8 @@ public:
     // The rectangle between the anchor and the pointer; empty before a drag.
     ScreenRect rect() const noexcept { return dragging_ ? draggedRect(anchor_, pointer_) : ScreenRect{}; }
 
+    // Back to the start, for the next selection.
+    void reset() noexcept;
     void press(PicturePoint at);
     void move(PicturePoint at);
     // Takes the rectangle dragged so far (an empty one cancels).
@@ -42,6 +51,8 @@ private:
     std::optional<ScreenRect> result_;
 };
 
+class SelectionWindow;
+
 class QtRegionPicker final : public RegionPicker {
 public:
     // `onShown` (for measurements and tests) runs once every window has been shown.
@@ -54,7 +65,16 @@ public:
     std::optional<ScreenRect> pick(const CaptureBitmap& frozen) override;
 
 private:
+    // The windows, one per monitor, and the shaded picture are kept from one selection to the
+    // next while the monitors stay as they are: new ones would need their memory mapped afresh,
+    // which cost more than everything else of showing them.
+    void keepWindowsFor(const QList<QScreen*>& screens);
+
     std::function<void()> onShown_;
+    Selection selection_;
+    std::vector<std::unique_ptr<SelectionWindow>> windows_;
+    std::vector<QRect> windowPlaces_;
+    QImage shaded_;
 };
 
 } // namespace kel::app

@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -12,27 +12,44 @@ namespace kel::app {
 
 namespace {
 
-const QColor Shade(0, 0, 0, 96);
 const QColor Line(255, 255, 255);
 const QColor Outline(0, 0, 0);
 
+// The box with the rectangle's size keeps this far from the pointer.
+constexpr qreal SizeBoxGap = 12;
+
+QString sizeText(const ScreenRect& chosen)
+{
+    return QStringLiteral("%1 × %2").arg(chosen.width()).arg(chosen.height());
+}
+
 } // namespace
 
-SelectionWindow::SelectionWindow(const QImage& frozen, const QRect& part, qreal scale, Selection& selection)
+SelectionWindow::SelectionWindow(Selection& selection)
     : QWidget(nullptr,
               Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
-      frozen_(frozen),
-      part_(part),
-      scale_(scale),
       selection_(selection)
 {
     setObjectName(QStringLiteral("RegionSelection"));
     setWindowTitle(QStringLiteral("Kel Pictavo region"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
-    connect(&selection_, &Selection::changed, this, qOverload<>(&QWidget::update));
+    connect(&selection_, &Selection::changed, this, &SelectionWindow::refresh);
+}
+
+void SelectionWindow::showPicture(const QImage& plain, const QImage& shaded, const QRect& part, qreal scale)
+{
+    plain_ = &plain;
+    shaded_ = &shaded;
+    part_ = part;
+    scale_ = scale;
+    hovering_ = false;
+    decorated_ = {};
+    shownChosen_ = {};
+    update();
 }
 
 PicturePoint SelectionWindow::toPicture(QPointF local) const noexcept
@@ -46,37 +63,85 @@ QPointF SelectionWindow::toLocal(PicturePoint point) const noexcept
     return {(point.x - part_.x()) / scale_, (point.y - part_.y()) / scale_};
 }
 
-void SelectionWindow::paintEvent(QPaintEvent*)
+QRectF SelectionWindow::chosenLocal() const noexcept
 {
-    QPainter painter(this);
-    painter.drawImage(rect(), frozen_, part_);
-
     const ScreenRect chosen = selection_.rect();
-    const QRectF local(toLocal({chosen.left, chosen.top}), toLocal({chosen.right, chosen.bottom}));
-    // Everything but the rectangle is shaded, so that the part to be taken stands out.
-    QPainterPath shade;
-    shade.addRect(rect());
-    if (!chosen.empty()) {
-        QPainterPath hole;
-        hole.addRect(local);
-        shade = shade.subtracted(hole);
-    }
-    painter.fillPath(shade, Shade);
+    if (chosen.empty())
+        return {};
+    return {toLocal({chosen.left, chosen.top}), toLocal({chosen.right, chosen.bottom})};
+}
 
-    if (!chosen.empty()) {
+QRectF SelectionWindow::sizeBox(const QRectF& chosen) const
+{
+    if (chosen.isEmpty())
+        return {};
+    const QPointF pointer = toLocal(selection_.pointer());
+    QRectF box = fontMetrics().boundingRect(sizeText(selection_.rect())).adjusted(-4, -2, 4, 2);
+    box.moveTopLeft(pointer + QPointF(SizeBoxGap, SizeBoxGap));
+    // Kept on the monitor when the pointer is near its right or bottom edge.
+    if (box.right() > width())
+        box.moveRight(pointer.x() - SizeBoxGap);
+    if (box.bottom() > height())
+        box.moveBottom(pointer.y() - SizeBoxGap);
+    return box;
+}
+
+QRegion SelectionWindow::decorations() const
+{
+    QRegion region;
+    const QRectF chosen = chosenLocal();
+    if (!chosen.isEmpty()) {
+        const QRect outer = chosen.adjusted(-1, -1, 0, 0).toAlignedRect().adjusted(-1, -1, 1, 1);
+        region += QRect(outer.left(), outer.top(), outer.width(), 3);
+        region += QRect(outer.left(), outer.bottom() - 2, outer.width(), 3);
+        region += QRect(outer.left(), outer.top(), 3, outer.height());
+        region += QRect(outer.right() - 2, outer.top(), 3, outer.height());
+        region += sizeBox(chosen).toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    if (hovering_) {
+        const QPoint at = toLocal(hover_).toPoint();
+        region += QRect(0, at.y() - 1, width(), 3);
+        region += QRect(at.x() - 1, 0, 3, height());
+    }
+    return region;
+}
+
+void SelectionWindow::refresh()
+{
+    const QRect chosen = chosenLocal().toAlignedRect();
+    const QRegion now = decorations();
+    update(decorated_ + now + (QRegion(shownChosen_) ^ QRegion(chosen)));
+    decorated_ = now;
+    shownChosen_ = chosen;
+}
+
+void SelectionWindow::drawPicture(QPainter& painter, const QImage& picture, const QRegion& where) const
+{
+    // Rectangle by rectangle, so that only the pixels asked for are copied (or converted).
+    for (const QRect& target : where) {
+        const QRectF source(part_.x() + target.x() * scale_, part_.y() + target.y() * scale_, target.width() * scale_,
+                            target.height() * scale_);
+        painter.drawImage(QRectF(target), picture, source);
+    }
+}
+
+void SelectionWindow::paintEvent(QPaintEvent* event)
+{
+    if (plain_ == nullptr || shaded_ == nullptr)
+        return;
+    QPainter painter(this);
+    // Everything but the rectangle is shaded, so that the part to be taken stands out.
+    const QRectF chosen = chosenLocal();
+    const QRegion clear = event->region() & chosen.toAlignedRect();
+    drawPicture(painter, *shaded_, event->region() - clear);
+    drawPicture(painter, *plain_, clear);
+
+    if (!chosen.isEmpty()) {
         painter.setPen(QPen(Line, 1));
-        painter.drawRect(local.adjusted(-1, -1, 0, 0));
-        const QString size = QStringLiteral("%1 × %2").arg(chosen.width()).arg(chosen.height());
-        const QPointF pointer = toLocal(selection_.pointer());
-        QRectF box = painter.fontMetrics().boundingRect(size).adjusted(-4, -2, 4, 2);
-        box.moveTopLeft(pointer + QPointF(12, 12));
-        // Kept on the monitor when the pointer is near its right or bottom edge.
-        if (box.right() > width())
-            box.moveRight(pointer.x() - 12);
-        if (box.bottom() > height())
-            box.moveBottom(pointer.y() - 12);
+        painter.drawRect(chosen.adjusted(-1, -1, 0, 0));
+        const QRectF box = sizeBox(chosen);
         painter.fillRect(box, Outline);
-        painter.drawText(box, Qt::AlignCenter, size);
+        painter.drawText(box, Qt::AlignCenter, sizeText(selection_.rect()));
     }
     if (hovering_) {
         // The crosshair: one line across the monitor on each axis, through the pointer.
@@ -102,7 +167,7 @@ void SelectionWindow::mouseMoveEvent(QMouseEvent* event)
     if (selection_.dragging())
         selection_.move(hover_);
     else
-        update();
+        refresh();
 }
 
 void SelectionWindow::mouseReleaseEvent(QMouseEvent* event)

@@ -5,6 +5,7 @@
 #include "region/region_picker.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 namespace kel::app {
@@ -12,10 +13,12 @@ namespace kel::app {
 class SelectionWindow final : public QWidget {
     Q_OBJECT
 public:
-    // `frozen`: the whole picture (not copied: it must outlive the window). `part`: the rectangle
-    // of the picture, in its pixels, that this monitor shows; `scale`: picture pixels per
-    // logical pixel of the window.
-    SelectionWindow(const QImage& frozen, const QRect& part, qreal scale, Selection& selection);
+    explicit SelectionWindow(Selection& selection);
+
+    // Shows `part` (in the picture's pixels) of the frozen picture, `scale` picture pixels per
+    // logical pixel of the window. `plain` is the picture as it is, `shaded` the same dimmed; both
+    // are borrowed (not copied) and must outlive the showing. The window is kept for the next one.
+    void showPicture(const QImage& plain, const QImage& shaded, const QRect& part, qreal scale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,13 +32,24 @@ protected:
 private:
     PicturePoint toPicture(QPointF local) const noexcept;
     QPointF toLocal(PicturePoint point) const noexcept;
+    QRectF chosenLocal() const noexcept;
+    QRectF sizeBox(const QRectF& chosen) const;
+    // What is drawn over the picture (crosshair, outline, size box), with a pixel to spare.
+    QRegion decorations() const;
+    // Repaints only what changed since the last paint: the decorations then and now, and the
+    // pixels that went in or out of the rectangle.
+    void refresh();
+    void drawPicture(QPainter& painter, const QImage& picture, const QRegion& where) const;
 
-    const QImage& frozen_;
-    QRect part_;
-    qreal scale_;
     Selection& selection_;
+    const QImage* plain_ = nullptr;
+    const QImage* shaded_ = nullptr;
+    QRect part_;
+    qreal scale_ = 1;
     PicturePoint hover_;
     bool hovering_ = false;
+    QRegion decorated_;
+    QRect shownChosen_;
 };
 
 } // namespace kel::app
