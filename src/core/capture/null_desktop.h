@@ -21,18 +21,13 @@ public:
     HotKeyState hotKeyState(int) const noexcept override { return HotKeyState::NotOffered; }
 
 private:
-    class NoKeys final : public KeyGrabber {
-    public:
-        void registerHotKey(int, HotKeyBinding) override {}
-        void unregisterHotKey(int) override {}
-    };
     class NoScreen final : public ScreenGrabber {
     public:
         GrabResult grab(CaptureKind, PixelCopy) override { return NoPicture::NoScreen; }
     };
 
     std::string why_;
-    NoKeys grabber_;
+    NoKeyGrabber grabber_;
     NoScreen screen_;
 };
 

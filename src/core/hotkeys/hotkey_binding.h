@@ -28,4 +28,11 @@ public:
     virtual void unregisterHotKey(int id) = 0;
 };
 
+// Takes no keys: where no program may take them, or there is no desktop to take them from.
+class NoKeyGrabber final : public KeyGrabber {
+public:
+    void registerHotKey(int /*id*/, HotKeyBinding /*binding*/) override {}
+    void unregisterHotKey(int /*id*/) override {}
+};
+
 } // namespace kel

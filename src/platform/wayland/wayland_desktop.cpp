@@ -11,17 +11,6 @@
 
 namespace kel::wayland {
 
-namespace {
-
-// Keys registered where no program may take keys: the desktop binds the command line instead.
-class NoKeyGrabber final : public KeyGrabber {
-public:
-    void registerHotKey(int, HotKeyBinding) override {}
-    void unregisterHotKey(int) override {}
-};
-
-} // namespace
-
 WaylandDesktop::WaylandDesktop(HotKeyCallback onHotKey)
 {
     const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -32,7 +21,7 @@ WaylandDesktop::WaylandDesktop(HotKeyCallback onHotKey)
     if (busConnected_ && PortalShortcuts::offered(bus, PortalLimit))
         shortcuts_ = std::make_unique<PortalShortcuts>(bus, std::move(onHotKey),
                                                        PortalShortcuts::Waits{PortalLimit, PersonLimit});
-    else
+    else // no program may take keys: the desktop binds the command line instead
         noGrabber_ = std::make_unique<NoKeyGrabber>();
     if (const QString wlCopy = WlCopyClipboard::find(); !wlCopy.isEmpty())
         clipboard_ = std::make_unique<WlCopyClipboard>(wlCopy);

@@ -1,16 +1,10 @@
 #pragma once
-// Stand-ins for a session without X11: nothing is grabbed and the screen cannot be read.
+// Stand-in for a session without X11: the screen cannot be read (and kel::NoKeyGrabber takes no keys).
 
 #include "capture/ports.h"
 #include "hotkeys/hotkey_binding.h"
 
 namespace kel::x11 {
-
-class NullKeyGrabber final : public KeyGrabber {
-public:
-    void registerHotKey(int, HotKeyBinding) override {}
-    void unregisterHotKey(int) override {}
-};
 
 class NullScreenSource final : public ScreenSource {
 public:

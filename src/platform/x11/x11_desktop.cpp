@@ -12,7 +12,7 @@ X11Desktop::X11Desktop(HotKeyCallback onHotKey)
 {
     const QtX11Connection x11 = qtX11Connection();
     if (x11.connection == nullptr || x11.screen == nullptr) {
-        nullGrabber_ = std::make_unique<NullKeyGrabber>();
+        nullGrabber_ = std::make_unique<NoKeyGrabber>();
         nullScreen_ = std::make_unique<NullScreenSource>();
         return;
     }
