@@ -7,6 +7,7 @@
 //                                                alone and grab+encode+write split out
 // --no-prepare leaves the shared-memory segment to the first capture.
 
+#include "bench_helpers.h"
 #include "capture/capture_files.h"
 #include "capture/capture_request.h"
 #include "capture/system_clock.h"
@@ -21,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -34,26 +34,9 @@ using kel::bench::NoClipboard;
 using kel::bench::NoPreview;
 using kel::bench::NoPrinter;
 
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::ranges::sort(values);
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Empties the folder so that every capture gets the plain stamp name.
-void clearFolder(const std::filesystem::path& folder)
-{
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        std::filesystem::remove(entry.path());
-}
+using kel::bench::clearFolder;
+using kel::bench::median;
+using kel::bench::msSince;
 
 } // namespace
 
@@ -78,10 +61,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder);
 
     QGuiApplication application(argc, argv);
-    kel::CaptureSettings settings;
-    settings.sclip = true;
-    settings.printfile = kel::CaptureOutput::SaveToFile;
-    settings.filekind = kel::FileKind::Jpeg;
+    const kel::CaptureSettings settings = kel::bench::jpegFileSettings();
     NoClipboard clipboard;
     NoPreview preview;
     NoPrinter printer;
@@ -103,8 +83,10 @@ int main(int argc, char** argv)
                                 folder + "/");
     request = &capture;
     auto& screen = static_cast<kel::x11::X11ScreenSource&>(desktop.screenSource());
-    if (prepare)
+    if (prepare) {
         screen.prepare();
+        screen.waitPrepared(); // as a key pressed a moment after the start finds it
+    }
 
     if (loop > 0) {
         std::vector<double> total;

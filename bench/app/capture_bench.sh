@@ -74,17 +74,20 @@ resident_pid=$BG_PID
 stop_pid "$resident_pid"
 inproc=$(grep '^capture ' "$R/resident.log" | tail -n "$RUNS" | awk '{print $2}' | median)
 
+: >"$R/first.log"
 for ((i = 0; i < RUNS; i++)); do
   : >"$R/resident.log"
   start_resident
   a=$(timed "$TRIGGER" "$F" "$OUT/first.jpg")
   stop_pid "$BG_PID"
+  grep '^capture ' "$R/resident.log" >>"$R/first.log"
   echo "$a $(scrot_once)"
 done | row "first capture of a fresh program (start not timed)"
-first_inproc=$(grep '^capture ' "$R/resident.log" | awk '{print $2}')
+first_inproc=$(awk '{print $2}' "$R/first.log" | median)
 
 echo "-- in the resident program, key event to file written:"
-echo "   steady median ${inproc} ms; first capture of the last fresh program ${first_inproc} ms"
+echo "   steady median ${inproc} ms; first capture of a fresh program, median of $RUNS: ${first_inproc} ms" \
+  "(first/steady $(awk -v a="$first_inproc" -v b="$inproc" 'BEGIN{printf "%.2f", a / b}'))"
 "$BENCH" --folder "$F" --loop "$RUNS" | sed 's/^/   in-process loop: /'
 
 echo "-- bytes vs cjpeg -quality 80 of the screen:"

@@ -5,8 +5,10 @@
 //   cut:    from the rectangle's release to its JPEG file (the cut, the encoding, the write),
 //           against a desktop capture of the same number of pixels (grab, encode, write)
 //   kel_region_bench --folder DIR [--rounds N] [--rect WxH]
-// Prints the medians and the median of the per-round ratios.
+// Prints the medians and the median of the per-round ratios, and the first round's shown time
+// (the windows and their pictures made then; that round is not in the medians).
 
+#include "bench_helpers.h"
 #include "capture/capture_files.h"
 #include "capture/capture_request.h"
 #include "capture/region_capture.h"
@@ -32,23 +34,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::ranges::sort(values);
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-void clearFolder(const std::filesystem::path& folder)
-{
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        std::filesystem::remove(entry.path());
-}
+using kel::bench::clearFolder;
+using kel::bench::median;
+using kel::bench::msBetween;
 
 // Chooses the given rectangle at once, as a release would, and remembers when it was shown.
 class TimedPicker final : public kel::RegionPicker {
@@ -94,10 +82,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kel_region_bench: no X11 display\n");
         return 1;
     }
-    kel::CaptureSettings settings;
-    settings.sclip = true;
-    settings.printfile = kel::CaptureOutput::SaveToFile;
-    settings.filekind = kel::FileKind::Jpeg;
+    const kel::CaptureSettings settings = kel::bench::jpegFileSettings();
     kel::bench::NoClipboard clipboard;
     kel::bench::NoPreview preview;
     kel::bench::NoPrinter printer;
@@ -117,6 +102,7 @@ int main(int argc, char** argv)
 
     std::vector<double> shown, desktopCapture, shownRatio;
     std::vector<double> cut, samePixels, cutRatio;
+    double firstShown = 0;
     kel::CaptureBitmap::keepSpare(width, height);
     for (int round = 0; round < rounds + 1; ++round) {
         clearFolder(folder);
@@ -146,8 +132,10 @@ int main(int argc, char** argv)
         kel::saveJpegFile(same, folder + "/same.jpg");
         const double samePixelsCapture = msBetween(start, Clock::now());
 
-        if (round == 0)
-            continue; // the first round warms everything up
+        if (round == 0) {
+            firstShown = toShown; // the windows and their pictures made for the first time
+            continue;             // the first round warms everything up
+        }
         shown.push_back(toShown);
         desktopCapture.push_back(whole);
         shownRatio.push_back(toShown / whole);
@@ -157,8 +145,8 @@ int main(int argc, char** argv)
     }
     const kel::ScreenRect screen = static_cast<kel::ScreenSource&>(desktop.screenSource()).desktopRect();
     std::printf("screen=%dx%d rounds=%d shown_ms=%.2f desktop_capture_ms=%.2f shown/desktop=%.2f "
-                "rect=%dx%d cut_ms=%.2f same_pixels_capture_ms=%.2f cut/same=%.2f\n",
+                "first_shown_ms=%.2f rect=%dx%d cut_ms=%.2f same_pixels_capture_ms=%.2f cut/same=%.2f\n",
                 screen.width(), screen.height(), rounds, median(shown), median(desktopCapture), median(shownRatio),
-                width, height, median(cut), median(samePixels), median(cutRatio));
+                firstShown, width, height, median(cut), median(samePixels), median(cutRatio));
     return 0;
 }

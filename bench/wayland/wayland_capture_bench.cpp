@@ -8,6 +8,7 @@
 // started) and the time until wl-copy has taken the picture. Ends at the end of stdin.
 //   kel_wayland_capture_bench --folder DIR
 
+#include "bench_helpers.h"
 #include "capture/capture_request.h"
 #include "capture/system_clock.h"
 #include "pdfpage/pdf_page_composer.h"
@@ -49,10 +50,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder);
 
     QCoreApplication application(argc, argv);
-    kel::CaptureSettings settings;
-    settings.sclip = true;
-    settings.printfile = kel::CaptureOutput::SaveToFile;
-    settings.filekind = kel::FileKind::Jpeg;
+    const kel::CaptureSettings settings = kel::bench::jpegFileSettings();
     NoClipboard clipboard;
     NoPreview preview;
     NoPrinter printer;
