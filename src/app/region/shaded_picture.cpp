@@ -1,7 +1,11 @@
 #include "region/shaded_picture.h"
 
+#include <sys/mman.h>
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 namespace kel::app {
@@ -24,6 +28,36 @@ constexpr std::array<std::uint32_t, 256> Blue = darkened(0);
 constexpr std::array<std::uint32_t, 256> Green = darkened(8);
 constexpr std::array<std::uint32_t, 256> Red = darkened(16);
 
+// The shaded picture's pixels live in a mapping of their own that child processes do not get: a
+// fork (a helper program, the Wayland clipboard's wl-copy) would otherwise mark every page
+// copy-on-write, and the next selection would take a fault on each page it writes.
+struct MappedPixels {
+    void* data = nullptr;
+    std::size_t size = 0;
+};
+
+void unmapPixels(void* info)
+{
+    const std::unique_ptr<MappedPixels> pixels(static_cast<MappedPixels*>(info));
+    ::munmap(pixels->data, pixels->size);
+}
+
+QImage mappedImage(int width, int height)
+{
+    const auto stride = static_cast<std::size_t>(width) * 4;
+    const std::size_t size = stride * static_cast<std::size_t>(height);
+    void* data =
+        size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        return QImage(width, height, QImage::Format_RGB32);
+    (void)::madvise(data, size, MADV_DONTFORK);
+    auto pixels = std::make_unique<MappedPixels>(MappedPixels{data, size});
+    QImage image(static_cast<uchar*>(data), width, height, static_cast<qsizetype>(stride), QImage::Format_RGB32,
+                 unmapPixels, pixels.get());
+    pixels.release(); // owned by the image now, freed by unmapPixels
+    return image;
+}
+
 void shadeRows(const CaptureBitmap& frozen, std::uint8_t* pixels, qsizetype stride, int first, int last)
 {
     for (int y = first; y < last; ++y) {
@@ -40,7 +74,7 @@ void shadePicture(const CaptureBitmap& frozen, QImage& shaded)
 {
     if (shaded.width() != frozen.width() || shaded.height() != frozen.height() ||
         shaded.format() != QImage::Format_RGB32)
-        shaded = QImage(frozen.width(), frozen.height(), QImage::Format_RGB32);
+        shaded = mappedImage(frozen.width(), frozen.height());
     if (shaded.isNull())
         return;
     // Detached once here; the two threads then only write their own rows.
