@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -67,13 +68,16 @@ QString requestPath(const QDBusConnection& bus, const QString& token)
     return PortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
-PortalAnswer callPortal(const QDBusConnection& bus, const PortalCall& call, std::chrono::milliseconds limit)
+PortalAnswer callPortal(const QDBusConnection& bus, const PortalCall& call, std::chrono::milliseconds limit,
+                        const LateAnswer& late, std::chrono::milliseconds patience)
 {
     if (!bus.isConnected())
         throw portalFailure(QStringLiteral("cannot be reached: there is no session bus"));
     const QString token = newHandleToken();
     QString path = requestPath(bus, token);
-    ResponseCatcher catcher(bus);
+    // On the heap: it may outlive this call, waiting for a late answer.
+    auto owned = std::make_unique<ResponseCatcher>(bus);
+    ResponseCatcher& catcher = *owned;
     if (!connectResponse(bus, path, catcher))
         throw portalFailure(QStringLiteral("cannot be reached: the answer cannot be subscribed to"));
 
@@ -112,14 +116,29 @@ PortalAnswer callPortal(const QDBusConnection& bus, const PortalCall& call, std:
     limitTimer.start(limit);
     if (!catcher.answered)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    disconnectResponse(bus, path, catcher);
+    QObject::disconnect(&watcher, nullptr, &loop, nullptr);
 
-    if (catcher.answered)
-        return catcher.answer;
-    if (!callError.isEmpty())
-        throw portalFailure(callError);
-    // Timed out, or the program is ending: the portal may drop the request.
-    bus.send(QDBusMessage::createMethodCall(PortalService, path, RequestInterface, QStringLiteral("Close")));
+    if (catcher.answered || !callError.isEmpty() || !late) {
+        disconnectResponse(bus, path, catcher);
+        if (catcher.answered)
+            return catcher.answer;
+        if (!callError.isEmpty())
+            throw portalFailure(callError);
+        // Timed out, or the program is ending: the portal may drop the request.
+        bus.send(QDBusMessage::createMethodCall(PortalService, path, RequestInterface, QStringLiteral("Close")));
+    } else {
+        // Left to finish: the catcher lives on until the answer or the end of `patience`.
+        ResponseCatcher* waiting = owned.release();
+        const auto stop = [bus, path, waiting] {
+            disconnectResponse(bus, path, *waiting);
+            waiting->deleteLater();
+        };
+        QObject::connect(waiting, &ResponseCatcher::arrived, waiting, [waiting, late, stop] {
+            late(waiting->answer);
+            stop();
+        });
+        QTimer::singleShot(patience, waiting, stop);
+    }
     if (!timedOut)
         throw portalFailure(QStringLiteral("request %1 was abandoned: the program is ending").arg(call.method));
     throw portalFailure(QStringLiteral("did not answer %1 within %2 s")

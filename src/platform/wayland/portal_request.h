@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <functional>
 #include <utility>
 
 namespace kel::wayland {
@@ -31,9 +32,16 @@ struct PortalAnswer {
     QVariantMap results;
 };
 
+// What to do with an answer that comes after the wait for it ended (a file the portal wrote for
+// the request, say, to be removed).
+using LateAnswer = std::function<void(const PortalAnswer&)>;
+
 // Calls the method and waits for its Response. Throws std::runtime_error when the portal is
-// missing, refuses the call, or does not answer within `limit` (the request is then closed).
-PortalAnswer callPortal(const QDBusConnection& bus, const PortalCall& call, std::chrono::milliseconds limit);
+// missing, refuses the call, or does not answer within `limit`. The request is then closed;
+// with `late`, it is left to finish instead and its answer, if it comes within `patience`, goes to
+// `late` (a loaded desktop finishes what it started even when told to close it).
+PortalAnswer callPortal(const QDBusConnection& bus, const PortalCall& call, std::chrono::milliseconds limit,
+                        const LateAnswer& late = {}, std::chrono::milliseconds patience = std::chrono::minutes(5));
 
 // A handle token of this process, never used twice.
 QString newHandleToken();

@@ -102,7 +102,17 @@ PortalPicture takePortalScreenshot(const QDBusConnection& bus, ScreenshotKind ki
     // file): asked once more.
     for (int attempt = 0;; ++attempt) {
         const auto askedAt = std::chrono::system_clock::now();
-        const PortalAnswer answer = callPortal(bus, call, personAnswers ? waits.person : waits.machine);
+        // A desktop too loaded to answer in time still writes its picture: removed when it comes.
+        // A question to a person is closed instead, so that it does not stay on the screen.
+        const LateAnswer removeLateFile = [askedAt](const PortalAnswer& late) {
+            try {
+                if (late.response == 0)
+                    removePortalFile(screenshotFileOf(late.results), askedAt);
+            } catch (const std::runtime_error&) { // NOLINT(bugprone-empty-catch): names no file of ours
+            }
+        };
+        const PortalAnswer answer =
+            personAnswers ? callPortal(bus, call, waits.person) : callPortal(bus, call, waits.machine, removeLateFile);
         const auto answered = std::chrono::steady_clock::now();
         if (answer.response == 1 && !interactive && attempt == 0)
             continue;

@@ -16,7 +16,7 @@ WaylandDesktop::WaylandDesktop(HotKeyCallback onHotKey)
     const QDBusConnection bus = QDBusConnection::sessionBus();
     busConnected_ = bus.isConnected();
     screen_ = std::make_unique<WaylandScreenSource>(bus, qEnvironmentVariable("SWAYSOCK"),
-                                                    PortalWaits{PortalLimit, PersonLimit});
+                                                    PortalWaits{ScreenshotLimit, PersonLimit});
     // The first question starts the portal, so that the first capture does not wait for it.
     if (busConnected_ && PortalShortcuts::offered(bus, PortalLimit))
         shortcuts_ = std::make_unique<PortalShortcuts>(bus, std::move(onHotKey),

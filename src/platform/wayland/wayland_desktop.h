@@ -21,6 +21,9 @@ public:
     // second (below the command line's 300 s wait for the running copy).
     static constexpr std::chrono::milliseconds PortalLimit{10000};
     static constexpr std::chrono::milliseconds PersonLimit{std::chrono::minutes(4)};
+    // A screenshot through KDE's portal takes seconds (it writes and we read a PNG file), and more
+    // than 10 on a loaded machine: its wait is longer.
+    static constexpr std::chrono::milliseconds ScreenshotLimit{30000};
 
     // Needs the QGuiApplication. Asks the session bus which portal interfaces are offered.
     explicit WaylandDesktop(HotKeyCallback onHotKey);
