@@ -35,8 +35,9 @@ if [ "${1:-}" = "--test" ]; then
     qml-module-qtquick-controls2 qml-module-org-kde-kcm qml-module-org-kde-kcmutils
     xdg-desktop-portal-kde libqt5gui5 libwayland-dev plasma-wayland-protocols python3-dbus
     libkf5screen-bin
-    # headless GNOME: gnome-shell, gnome-screenshot, the GNOME portal, zenity for a GTK window
-    gnome-shell mutter gnome-screenshot xdg-desktop-portal-gnome zenity
+    # headless GNOME: gnome-shell, gnome-screenshot, the GNOME portal, zenity for a GTK window, the
+    # AppIndicator extension (a StatusNotifier tray host for the Shell)
+    gnome-shell mutter gnome-screenshot xdg-desktop-portal-gnome zenity gnome-shell-extension-appindicator
   )
 fi
 

@@ -24,18 +24,23 @@ foreach(size 16 22 24 32 48 64 128 256)
 endforeach()
 expect_file(share/icons/hicolor/scalable/apps/kelpictavo.svg)
 
-foreach(entry share/applications/kelpictavo.desktop etc/xdg/autostart/kelpictavo.desktop)
+# expect_lines(ENTRY LINE...): the installed file ENTRY holds each LINE as a whole line.
+function(expect_lines entry)
   expect_file(${entry})
   if(EXISTS "${PREFIX}/${entry}")
     file(READ "${PREFIX}/${entry}" text)
     set(text "\n${text}\n")
-    foreach(want "[Desktop Entry]" "Type=Application" "Exec=${PREFIX}/bin/kelpictavo" "Icon=kelpictavo")
+    foreach(want IN LISTS ARGN)
       string(FIND "${text}" "\n${want}\n" found)
       if(found EQUAL -1)
         message(SEND_ERROR "${entry} lacks the line ${want}")
       endif()
     endforeach()
   endif()
+endfunction()
+
+foreach(entry share/applications/kelpictavo.desktop etc/xdg/autostart/kelpictavo.desktop)
+  expect_lines(${entry} "[Desktop Entry]" "Type=Application" "Exec=${PREFIX}/bin/kelpictavo" "Icon=kelpictavo")
 endforeach()
 
 # The application entry reaches every window without a tray: its actions run the command line.
@@ -53,4 +58,17 @@ endforeach()
 string(FIND "${text}" "\nActions=capture-region;settings;viewer;open-folder;quit;\n" found)
 if(found EQUAL -1)
   message(SEND_ERROR "the application entry does not list its actions")
+endif()
+
+# KWin gives its screenshots only to the executable an application entry names by full path: the
+# resident's own entry names the installed resident, which must be there.
+set(entry share/applications/kelpictavo-resident.desktop)
+expect_lines(${entry} "NoDisplay=true" "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2")
+if(EXISTS "${PREFIX}/${entry}")
+  file(STRINGS "${PREFIX}/${entry}" exec REGEX "^Exec=")
+  string(REPLACE "Exec=" "" resident "${exec}")
+  execute_process(COMMAND test -x "${resident}" RESULT_VARIABLE runnable)
+  if(NOT runnable EQUAL 0 OR NOT resident MATCHES "^${PREFIX}/.*/kelpictavo$")
+    message(SEND_ERROR "${entry} names ${resident}, which is not the installed resident")
+  endif()
 endif()

@@ -5,6 +5,7 @@
 #include "hotkeys/hotkey_binding.h"
 #include "wayland/kde_global_accel.h"
 #include "wayland/kwin_active_window.h"
+#include "wayland/kwin_screenshot.h"
 #include "wayland/portal_screenshot.h"
 #include "wayland/portal_shortcuts.h"
 #include "wayland/sway_ipc.h"
@@ -269,6 +270,46 @@ TEST(KdeKeyCode, CodesOfTheHotKeyTable)
 }
 
 // Only a regular file of this user, with no other name, written since the request goes.
+TEST(KWinScreenshot, RawPictureLayoutOfTheAnswer)
+{
+    const auto answer = [](QVariant type, QVariant width, QVariant height, QVariant stride, QVariant format) {
+        return QVariantMap{{QStringLiteral("type"), type},
+                           {QStringLiteral("width"), width},
+                           {QStringLiteral("height"), height},
+                           {QStringLiteral("stride"), stride},
+                           {QStringLiteral("format"), format}};
+    };
+    const QVariant raw = QStringLiteral("raw");
+    const int premultiplied = QImage::Format_ARGB32_Premultiplied;
+    // As KWin 5.27 answers for a 1920 × 1080 workspace, with unsigned sizes.
+    using kel::wayland::rawPictureLayout;
+    const auto layout = rawPictureLayout(answer(raw, 1920U, 1080U, 7680U, premultiplied));
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->width, 1920);
+    EXPECT_EQ(layout->height, 1080);
+    EXPECT_EQ(layout->stride, 7680U);
+    EXPECT_EQ(layout->format, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(rawPictureLayout(answer(raw, 3, 2, 16, int{QImage::Format_RGB32})).has_value()); // padded rows
+
+    struct Refused {
+        const char* why;
+        QVariantMap answer;
+    };
+    const Refused refused[] = {
+        {"not raw", answer(QStringLiteral("png"), 1920, 1080, 7680, premultiplied)},
+        {"no width", answer(raw, QVariant(), 1080, 7680, premultiplied)},
+        {"zero height", answer(raw, 1920, 0, 7680, premultiplied)},
+        {"negative width", answer(raw, -1, 1080, 7680, premultiplied)},
+        {"rows shorter than their pixels", answer(raw, 1920, 1080, 7676, premultiplied)},
+        {"rows not whole pixels", answer(raw, 1920, 1080, 7682, premultiplied)},
+        {"larger than any screen", answer(raw, 1 << 20, 1 << 20, qulonglong{1} << 22, premultiplied)},
+        {"not 32 bits a pixel", answer(raw, 1920, 1080, 5760, int{QImage::Format_RGB888})},
+        {"no format at all", answer(raw, 1920, 1080, 7680, 9999)},
+    };
+    for (const Refused& each : refused)
+        EXPECT_FALSE(rawPictureLayout(each.answer).has_value()) << each.why;
+}
+
 TEST(PortalFile, RemovedOnlyWhenWrittenForTheRequest)
 {
     QTemporaryDir folder;

@@ -6,7 +6,8 @@
 #   -d       the desktop
 #   -g       the screen's size (default 1920x1080); -s the output scale (KDE only)
 #   -b DIR   copies DIR into $HARNESS_RUN/bin first: files in a build tree may be unreadable to
-#            the user the test runs as. A `kel_kwin_input` there is allowed KWin's fake input.
+#            the user the test runs as. A `kel_kwin_input` there is allowed KWin's fake input,
+#            a `resident/kelpictavo` KWin's screenshots, as the installed program's entry allows.
 # The session and COMMAND run as an unprivileged user (HARNESS_UID, default nobody). COMMAND gets
 # WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR, HOME (all inside
 # the run folder), HARNESS_RUN and the caller's KEL_* variables. When COMMAND ends everything
@@ -78,6 +79,9 @@ if [ "$DESKTOP" = kde ]; then
   cp "$PORTALS/kde.portal" "$RUN/portals/" || exit 1
   [ -x "$RUN/bin/kel_kwin_input" ] && printf '[Desktop Entry]\nType=Application\nName=kel_kwin_input\nExec=%s\nNoDisplay=true\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
     "$RUN/bin/kel_kwin_input" >"$SH/applications/kel_kwin_input.desktop"
+  # As the installed program's entry does: the resident may ask KWin for the screen itself.
+  [ -x "$RUN/bin/resident/kelpictavo" ] && printf '[Desktop Entry]\nType=Application\nName=Kel Pictavo resident\nExec=%s\nNoDisplay=true\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n' \
+    "$RUN/bin/resident/kelpictavo" >"$SH/applications/kelpictavo-resident.desktop"
 else
   for f in gnome.portal gnome-shell.portal gtk.portal; do cp "$PORTALS/$f" "$RUN/portals/" || exit 1; done
   cat >"$RT/system_bus.conf" <<CONF

@@ -6,9 +6,12 @@
 # 15 s) and its picture does not contain the question; a capture is cjpeg -quality 80 of
 # gnome-screenshot's picture; no picture file is left outside the save folder; a stored refusal
 # makes a capture fail with exit 1 and say how to allow screenshots again, and the command it
-# names does; the window key, through the Shell's own dialog, gives the window without its shadow.
+# names does; with the AppIndicator extension enabled, the program's tray item registers with the
+# Shell's StatusNotifierWatcher and its menu holds the program's entries; the window key, through
+# the Shell's own dialog, gives the window without its shadow.
 set -u
-. "$(dirname "$0")/real_desktop.sh" gnome "$(dirname "$0")/mutter_input.py"
+. "$(dirname "$0")/real_desktop.sh" gnome "$(dirname "$0")/mutter_input.py" "$(dirname "$0")/tray_item.sh"
+. "$B/tray_item.sh"
 STORE=(--session --dest org.freedesktop.impl.portal.PermissionStore
        --object-path /org/freedesktop/impl/portal/PermissionStore)
 ALLOW_AT=1080,636  # the question's Allow button, centred on 1920x1080
@@ -91,8 +94,21 @@ n=$(ls "$(save_folder)"/*.jpg | wc -l)
 cli --capture desktop
 check "  ... and after the command it names, the capture works ($RC: $(cat "$R/cli.err"))" test "$RC" = 0
 check "  ... and writes its file" wait_capture $((n + 1)) jpg 30
+
+# ---- With the AppIndicator extension the Shell hosts StatusNotifier items: the running program's
+# item registers once the host appears, the Shell reads it and its menu, and the menu's Exit ends
+# the program. (Debian's package names the extension after Ubuntu.) The extension stays off for
+# what follows: its icon would stand in the top bar of the pictures compared.
+watch_bus_calls
+gsettings set org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']"
+check "the AppIndicator extension hosts StatusNotifier items" wait_for 30 eval \
+  'qdbus org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher.IsStatusNotifierHostRegistered | grep -q true'
+check_tray_item org.gnome.Shell "the Shell"
+click_menu_entry 4
+check "the tray menu's 終了(X) ends the program" wait_for 15 eval '! kill -0 "$KEL_PID"'
 stop_kelpictavo
-check "the program ended cleanly ($STOP_STATUS)" test "$STOP_STATUS" = 0
+check "  ... cleanly ($STOP_STATUS)" test "$STOP_STATUS" = 0
+gsettings set org.gnome.shell enabled-extensions "[]"
 
 # ---- The window key: GNOME has no way to name the active window, so its own screenshot dialog
 # chooses ("Grab the current window", Take Screenshot, Share), driven here by clicks. The window

@@ -7,9 +7,14 @@
 # (the pictures folder the portal needs is made); once PrintScreen is given to the program, a
 # second start opens no System Settings window and PrintScreen pressed through KWin's fake input
 # captures; the window key captures KWin's active window, without its shadow and, at output scale
-# 2, at full resolution.
+# 2, at full resolution. The screen comes straight from KWin (the harness names the resident in a
+# desktop entry, as the installed one is named), and through the portal for a copy that no entry
+# names. The tray item registers with kded5's StatusNotifierWatcher, plasmashell reads it and its
+# menu, and the menu's entries are the program's (its Exit ends the program).
 set -u
-. "$(dirname "$0")/real_desktop.sh" kde "${KEL_KWIN_INPUT:?kel_kwin_input}" "${KEL_TEST_WINDOW:?kel_test_window}"
+. "$(dirname "$0")/real_desktop.sh" kde "${KEL_KWIN_INPUT:?kel_kwin_input}" "${KEL_TEST_WINDOW:?kel_test_window}" \
+  "$(dirname "$0")/tray_item.sh"
+. "$B/tray_item.sh"
 QT_PRINT=16777225 QT_ALT_PRINT=150994953
 
 # The portal's picture holds the pointer: so does Spectacle's with -p.
@@ -40,6 +45,7 @@ portal_offers_shortcuts() {
 # No word after each saved file: it would stand in the screen the captures are compared with.
 write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0 savenotice=0
 check "the KDE portal offers GlobalShortcuts" wait_for 60 portal_offers_shortcuts
+watch_bus_calls Screenshot CaptureWorkspace
 
 # ---- First start with PrintScreen and Alt+PrintScreen.
 start_kelpictavo
@@ -53,6 +59,9 @@ check "  ... and PrintScreen stays Spectacle's" \
   eval '! key_active capture-desktop '"$QT_PRINT"
 check "no System Settings window opened" eval '! settings_window_opened'
 grep -q "cannot work\|held by" "$R/kelpictavo.log" || cat "$R/kelpictavo.log"
+
+# ---- The tray: kded5's watcher lists the item, plasmashell reads it and its menu.
+check_tray_item org.kde.plasmashell plasmashell
 
 # ---- The command line's desktop capture: Spectacle's picture, compressed as cjpeg does. The
 # notice's popup and the panel's clock change the screen: a capture counts when Spectacle's
@@ -68,9 +77,27 @@ capture_matches() {
 }
 _screen_still() { spectacle_shot "$R/still-a" && spectacle_shot "$R/still-b" && cmp -s "$R/still-a.ppm" "$R/still-b.ppm"; }
 wait_for 60 _screen_still
-matched=0
-for attempt in 1 2 3; do capture_matches && { matched=1; break; }; wait_for 30 _screen_still; done
-check "--capture desktop: the JPEG is cjpeg -quality 80 of Spectacle's picture" test "$matched" = 1
+capture_matches_once() {
+  local attempt
+  for attempt in 1 2 3; do capture_matches && return 0; wait_for 30 _screen_still; done
+  return 1
+}
+portal_calls=$(calls_of Screenshot)
+check "--capture desktop: the JPEG is cjpeg -quality 80 of Spectacle's picture" capture_matches_once
+check "  ... taken from KWin itself, not through the portal" \
+  eval '[ "$(calls_of Screenshot)" = "$portal_calls" ] && [ "$(calls_of CaptureWorkspace)" -gt 0 ]'
+# The menu's Exit, as the host sends it when the entry is clicked.
+click_menu_entry 4
+check "the tray menu's 終了(X) ends the program" wait_for 15 eval '! kill -0 "$KEL_PID"'
+stop_kelpictavo
+check "  ... cleanly ($STOP_STATUS)" test "$STOP_STATUS" = 0
+
+# ---- A copy that no desktop entry names: KWin refuses it, and the portal gives the screen.
+mkdir -p "$R/unnamed/resident" && cp "$B/kelpictavo" "$R/unnamed/" && cp "$B/resident/kelpictavo" "$R/unnamed/resident/"
+KELPICTAVO=$R/unnamed/kelpictavo start_kelpictavo
+wait_line "$R/kelpictavo.log" "Alt\+Print cannot work" 60
+check "a copy KWin does not serve: its JPEG is cjpeg -quality 80 of Spectacle's picture" capture_matches_once
+check "  ... taken through the portal" test "$(calls_of Screenshot)" -gt "$portal_calls"
 check "  ... the portal's pictures folder was made (it answers 'cancelled' without it)" test -d "$HOME/Pictures"
 check "  ... and no picture file is left outside the save folder" no_picture_left
 stop_kelpictavo
@@ -85,6 +112,8 @@ start_kelpictavo
 check "the second start says again that Alt+Print cannot work" wait_line "$R/kelpictavo.log" "Alt\+Print cannot work" 60
 check "  ... and no longer that PrintScreen is held" eval '! grep -Eq "(^|[^+])Print is held" "$R/kelpictavo.log"'
 check "  ... and opens no System Settings window" eval '! settings_window_opened'
+# The key goes to the program once kglobalaccel has it active for the portal's new session.
+wait_for 30 key_active capture-desktop "$QT_PRINT"
 n=$(ls "$(save_folder)"/*.jpg 2>/dev/null | wc -l)
 "$B/kel_kwin_input" key:99 >"$R/kel_kwin_input.log" 2>&1
 wait_capture $((n + 1)) jpg 60 >/dev/null || { cat "$R/kel_kwin_input.log" "$R/kelpictavo.log"; find "$HOME" -name 'Screenshot*'; }

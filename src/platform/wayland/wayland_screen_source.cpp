@@ -1,6 +1,7 @@
 #include "wayland/wayland_screen_source.h"
 
 #include "wayland/kwin_active_window.h"
+#include "wayland/kwin_screenshot.h"
 #include "wayland/portal_screenshot.h"
 #include "wayland/sway_ipc.h"
 #include "wayland/window_picture.h"
@@ -51,6 +52,13 @@ std::optional<WindowInLayout> WaylandScreenSource::activeWindow() const
 QImage WaylandScreenSource::take(Shot shot)
 {
     askedAt_ = std::chrono::steady_clock::now();
+    if (shot == Shot::WholeScreen && kwinMayServe_) {
+        if (std::optional<QImage> workspace = kwinWorkspacePicture(bus_, waits_.machine)) {
+            answeredAt_ = std::chrono::steady_clock::now();
+            return laidOnWhite(*std::move(workspace));
+        }
+        kwinMayServe_ = false; // not KDE, or not this program's to use: it stays so for the run
+    }
     PortalPicture taken =
         takePortalScreenshot(bus_, shot == Shot::Chosen ? ScreenshotKind::Chosen : ScreenshotKind::WholeScreen, waits_);
     answeredAt_ = taken.answered;

@@ -1,6 +1,6 @@
 #pragma once
-// The screen as the capture request reads it in a Wayland session: one picture from the desktop
-// portal per capture, cut to the kind's rectangle.
+// The screen as the capture request reads it in a Wayland session: one picture per capture, from
+// KWin itself where it lets this program, else from the desktop portal, cut to the kind's rectangle.
 
 #include "capture/ports.h"
 #include "wayland/portal_screenshot.h"
@@ -43,6 +43,7 @@ private:
     PortalWaits waits_;
     std::chrono::steady_clock::time_point askedAt_;
     std::chrono::steady_clock::time_point answeredAt_;
+    bool kwinMayServe_ = true; // the whole screen straight from KWin, until it says no
 };
 
 } // namespace kel::wayland
