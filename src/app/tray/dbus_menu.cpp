@@ -1,5 +1,7 @@
 #include "tray/dbus_menu.h"
 
+#include "tray/dbus_structure.h"
+
 #include <QAction>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -25,18 +27,12 @@ struct Node {
 
 QDBusArgument& operator<<(QDBusArgument& out, const Item& item)
 {
-    out.beginStructure();
-    out << item.id << item.properties;
-    out.endStructure();
-    return out;
+    return writeStructure(out, item.id, item.properties);
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& in, Item& item)
 {
-    in.beginStructure();
-    in >> item.id >> item.properties;
-    in.endStructure();
-    return in;
+    return readStructure(in, item.id, item.properties);
 }
 
 QDBusArgument& operator<<(QDBusArgument& out, const Node& node)

@@ -1,6 +1,7 @@
 #include "tray/status_notifier_item.h"
 
 #include "tray/dbus_menu.h"
+#include "tray/dbus_structure.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -34,34 +35,22 @@ struct ToolTip {
 
 QDBusArgument& operator<<(QDBusArgument& out, const Pixmap& pixmap)
 {
-    out.beginStructure();
-    out << pixmap.width << pixmap.height << pixmap.argb;
-    out.endStructure();
-    return out;
+    return writeStructure(out, pixmap.width, pixmap.height, pixmap.argb);
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& in, Pixmap& pixmap)
 {
-    in.beginStructure();
-    in >> pixmap.width >> pixmap.height >> pixmap.argb;
-    in.endStructure();
-    return in;
+    return readStructure(in, pixmap.width, pixmap.height, pixmap.argb);
 }
 
 QDBusArgument& operator<<(QDBusArgument& out, const ToolTip& tip)
 {
-    out.beginStructure();
-    out << tip.iconName << tip.pixmaps << tip.title << tip.text;
-    out.endStructure();
-    return out;
+    return writeStructure(out, tip.iconName, tip.pixmaps, tip.title, tip.text);
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& in, ToolTip& tip)
 {
-    in.beginStructure();
-    in >> tip.iconName >> tip.pixmaps >> tip.title >> tip.text;
-    in.endStructure();
-    return in;
+    return readStructure(in, tip.iconName, tip.pixmaps, tip.title, tip.text);
 }
 
 } // namespace kel::app::sni
