@@ -90,8 +90,8 @@ std::optional<ScreenRect> rectangle(const std::array<double, 4>& xywh)
 
 } // namespace
 
-QString activeWindowScript(const QString& service, const QString& path, const QString& interface,
-                           const QString& method, const QString& token)
+QString activeWindowScript(const QString& service, const QString& path, const QString& interface, const QString& method,
+                           const QString& token)
 {
     // activeClient is KWin 5's name (KWin 6 says activeWindow).
     return QStringLiteral("var area = workspace.virtualScreenGeometry;\n"

@@ -19,8 +19,8 @@ std::optional<WindowInLayout> kwinActiveWindow(const QDBusConnection& bus, std::
 
 // The script that reports the active window: it calls `method` of `interface` at `path` of
 // `service` with `token`, the frame's x, y, width, height and the desktop's x, y, width, height.
-QString activeWindowScript(const QString& service, const QString& path, const QString& interface,
-                           const QString& method, const QString& token);
+QString activeWindowScript(const QString& service, const QString& path, const QString& interface, const QString& method,
+                           const QString& token);
 
 // The rectangles from the script's call (numbers as KWin sends them: integers or doubles);
 // nullopt when the call does not carry `token` and eight numbers.
