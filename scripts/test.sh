@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test: the layout check, the unit tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threaded unit tests under ThreadSanitizer,
 # the whole suite (unit and desktop tests) in a normal build, the fuzz targets for a fixed number of
-# inputs each, and clang-tidy over the libraries that know nothing of Qt. The last three all run,
+# inputs each, and clang-tidy over all of src/. The last three all run,
 # whatever the others found.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -158,12 +158,16 @@ Reply Resident::capture(int id)
         return {ReplyKind::Busy, "another capture is running"};
     // The program's own messages must not be in the picture: take them away (the notice and the
     // word about the last saved file) and let the screen under them be painted again first.
-    if (!request_.busy() && (tray_->withdrawMessage() | notifications_->closeAll())) {
-        settling_ = true;
-        QEventLoop settle;
-        QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
-        settle.exec();
-        settling_ = false;
+    if (!request_.busy()) {
+        const bool noticeShown = tray_->withdrawMessage(); // both go, whichever was on the screen
+        const bool notificationShown = notifications_->closeAll();
+        if (noticeShown || notificationShown) {
+            settling_ = true;
+            QEventLoop settle;
+            QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
+            settle.exec();
+            settling_ = false;
+        }
     }
     const CaptureOutcome outcome = request_.onHotKey(id);
     // A capture's buffers are large and freed all at once; hand them back to the system rather

@@ -26,7 +26,7 @@ std::function<void()> guarded(std::function<void()> act, const std::function<voi
 
 } // namespace
 
-Notification savedFileNotification(const QString& file, std::function<void(const std::exception&)> onFailure)
+Notification savedFileNotification(const QString& file, const std::function<void(const std::exception&)>& onFailure)
 {
     const QFileInfo info(file);
     const QString url = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);

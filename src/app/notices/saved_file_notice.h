@@ -10,6 +10,6 @@
 namespace kel::app {
 
 // `onFailure` hears of an action that could not be carried out.
-Notification savedFileNotification(const QString& file, std::function<void(const std::exception&)> onFailure);
+Notification savedFileNotification(const QString& file, const std::function<void(const std::exception&)>& onFailure);
 
 } // namespace kel::app

@@ -9,13 +9,12 @@
 
 #include <cstdint>
 #include <span>
-#include <utility>
 
 namespace kel::app {
 
 namespace {
 
-constexpr std::size_t kMaxRecordBytes = 64 * 1024;
+constexpr std::size_t kMaxRecordBytes = std::size_t{64} * 1024;
 
 } // namespace
 
@@ -27,7 +26,7 @@ QString ToldNotice::defaultFolder()
     return base + QStringLiteral("/kelpictavo");
 }
 
-ToldNotice::ToldNotice(QString stateFolder) : file_(std::move(stateFolder) + QStringLiteral("/told-hotkey-notice")) {}
+ToldNotice::ToldNotice(const QString& stateFolder) : file_(stateFolder + QStringLiteral("/told-hotkey-notice")) {}
 
 bool ToldNotice::alreadyTold(const QString& message) const
 {

@@ -10,7 +10,7 @@ namespace kel::app {
 class ToldNotice {
 public:
     // The record kept in `stateFolder`.
-    explicit ToldNotice(QString stateFolder = defaultFolder());
+    explicit ToldNotice(const QString& stateFolder = defaultFolder());
 
     // The message was told before and nothing has changed since.
     bool alreadyTold(const QString& message) const;

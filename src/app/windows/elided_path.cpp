@@ -12,7 +12,7 @@ QString elidedPath(const QString& path, const QFontMetrics& metrics, int width)
     const QString name = path.mid(slash); // "/20261215-142301.jpg", the separator included
     const int nameWidth = metrics.horizontalAdvance(name);
     if (slash > 0 && nameWidth < width) {
-        const QString shortened = metrics.elidedText(path.left(slash), Qt::ElideMiddle, width - nameWidth) + name;
+        QString shortened = metrics.elidedText(path.left(slash), Qt::ElideMiddle, width - nameWidth) + name;
         // Kerning across the joint can add a pixel or two; the plain middle cut is then the answer.
         if (metrics.horizontalAdvance(shortened) <= width)
             return shortened;
