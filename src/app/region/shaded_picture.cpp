@@ -52,10 +52,9 @@ QImage mappedImage(int width, int height)
         return QImage(width, height, QImage::Format_RGB32);
     (void)::madvise(data, size, MADV_DONTFORK);
     auto pixels = std::make_unique<MappedPixels>(MappedPixels{data, size});
-    QImage image(static_cast<uchar*>(data), width, height, static_cast<qsizetype>(stride), QImage::Format_RGB32,
-                 unmapPixels, pixels.get());
-    pixels.release(); // owned by the image now, freed by unmapPixels
-    return image;
+    // Owned by the image from here on, freed by unmapPixels.
+    return QImage(static_cast<uchar*>(data), width, height, static_cast<qsizetype>(stride), QImage::Format_RGB32,
+                  unmapPixels, pixels.release());
 }
 
 void shadeRows(const CaptureBitmap& frozen, std::uint8_t* pixels, qsizetype stride, int first, int last)
