@@ -1,6 +1,6 @@
 #include "tray/dbus_menu.h"
 
-#include "tray/dbus_structure.h"
+#include "dbus/dbus_structure.h"
 
 #include <QAction>
 #include <QDBusArgument>
@@ -27,38 +27,29 @@ struct Node {
 
 QDBusArgument& operator<<(QDBusArgument& out, const Item& item)
 {
-    return writeStructure(out, item.id, item.properties);
+    return dbus::writeStructure(out, item.id, item.properties);
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& in, Item& item)
 {
-    return readStructure(in, item.id, item.properties);
+    return dbus::readStructure(in, item.id, item.properties);
 }
 
 QDBusArgument& operator<<(QDBusArgument& out, const Node& node)
 {
-    out.beginStructure();
-    out << node.id << node.properties;
-    out.beginArray(QMetaType::fromType<QDBusVariant>());
+    QList<QDBusVariant> children;
     for (const QVariant& child : node.children)
-        out << QDBusVariant(child);
-    out.endArray();
-    out.endStructure();
-    return out;
+        children << QDBusVariant(child);
+    return dbus::writeStructure(out, node.id, node.properties, children);
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& in, Node& node)
 {
-    in.beginStructure();
-    in >> node.id >> node.properties;
-    in.beginArray();
-    while (!in.atEnd()) {
-        QDBusVariant child;
-        in >> child;
+    QList<QDBusVariant> children;
+    dbus::readStructure(in, node.id, node.properties, children);
+    node.children.clear();
+    for (const QDBusVariant& child : children)
         node.children << child.variant();
-    }
-    in.endArray();
-    in.endStructure();
     return in;
 }
 
@@ -109,8 +100,7 @@ bool answerPropertiesCall(const QDBusMessage& message, const QDBusConnection& co
 
 DBusMenu::DBusMenu(QMenu& menu, QObject* parent) : QDBusVirtualObject(parent), menu_(menu)
 {
-    qDBusRegisterMetaType<Item>();
-    qDBusRegisterMetaType<QList<Item>>();
+    dbus::registerStructureAndArray<Item>();
     qDBusRegisterMetaType<Node>();
     for (QAction* action : menu_.actions())
         connect(action, &QAction::changed, this, &DBusMenu::changed);

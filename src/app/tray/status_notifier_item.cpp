@@ -1,7 +1,7 @@
 #include "tray/status_notifier_item.h"
 
+#include "dbus/dbus_structure.h"
 #include "tray/dbus_menu.h"
-#include "tray/dbus_structure.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -35,22 +35,22 @@ struct ToolTip {
 
 QDBusArgument& operator<<(QDBusArgument& out, const Pixmap& pixmap)
 {
-    return writeStructure(out, pixmap.width, pixmap.height, pixmap.argb);
+    return dbus::writeStructure(out, pixmap.width, pixmap.height, pixmap.argb);
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& in, Pixmap& pixmap)
 {
-    return readStructure(in, pixmap.width, pixmap.height, pixmap.argb);
+    return dbus::readStructure(in, pixmap.width, pixmap.height, pixmap.argb);
 }
 
 QDBusArgument& operator<<(QDBusArgument& out, const ToolTip& tip)
 {
-    return writeStructure(out, tip.iconName, tip.pixmaps, tip.title, tip.text);
+    return dbus::writeStructure(out, tip.iconName, tip.pixmaps, tip.title, tip.text);
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& in, ToolTip& tip)
 {
-    return readStructure(in, tip.iconName, tip.pixmaps, tip.title, tip.text);
+    return dbus::readStructure(in, tip.iconName, tip.pixmaps, tip.title, tip.text);
 }
 
 } // namespace kel::app::sni
@@ -101,8 +101,7 @@ StatusNotifierItem::StatusNotifierItem(const QIcon& icon, QMenu& menu, QObject* 
       toolTip_(QStringLiteral("Kel Pictavo")),
       menu_(std::make_unique<DBusMenu>(menu))
 {
-    qDBusRegisterMetaType<Pixmap>();
-    qDBusRegisterMetaType<QList<Pixmap>>();
+    dbus::registerStructureAndArray<Pixmap>();
     qDBusRegisterMetaType<ToolTip>();
 }
 

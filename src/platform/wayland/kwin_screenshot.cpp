@@ -1,6 +1,6 @@
 #include "wayland/kwin_screenshot.h"
 
-#include "wayland/bus_call.h"
+#include "dbus/bus_call.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -114,7 +114,7 @@ std::optional<QImage> kwinWorkspacePicture(const QDBusConnection& bus, std::chro
         call << QVariantMap{{QStringLiteral("include-cursor"), true}, {QStringLiteral("native-resolution"), true}}
              << QVariant::fromValue(QDBusUnixFileDescriptor(writeEnd.get()));
     }
-    const QDBusMessage reply = callWithEventLoop(bus, call, limit);
+    const QDBusMessage reply = dbus::callWithEventLoop(bus, call, limit);
     if (reply.type() == QDBusMessage::ErrorMessage) {
         const QString name = reply.errorName();
         // Not this program's to use (no desktop entry names it), or a KWin without the interface.

@@ -4,10 +4,10 @@
 #include "wayland/portal_request.h"
 
 #include "capture/capture_kind.h"
+#include "dbus/dbus_structure.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
-#include <QDBusMetaType>
 #include <QList>
 #include <QTimer>
 
@@ -29,20 +29,14 @@ struct PortalShortcut {
     QVariantMap properties;
 };
 
-QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut)
+QDBusArgument& operator<<(QDBusArgument& out, const PortalShortcut& shortcut)
 {
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
+    return dbus::writeStructure(out, shortcut.id, shortcut.properties);
 }
 
-const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& shortcut)
+const QDBusArgument& operator>>(const QDBusArgument& in, PortalShortcut& shortcut)
 {
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
+    return dbus::readStructure(in, shortcut.id, shortcut.properties);
 }
 
 QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -118,8 +112,7 @@ PortalShortcuts::PortalShortcuts(QDBusConnection bus, std::function<void(int)> o
       onActivated_(std::move(onActivated)),
       waits_(waits)
 {
-    qDBusRegisterMetaType<PortalShortcut>();
-    qDBusRegisterMetaType<QList<PortalShortcut>>();
+    dbus::registerStructureAndArray<PortalShortcut>();
     bus_.connect(QString(), PortalPath, ShortcutsInterface, QStringLiteral("Activated"), this,
                  SLOT(onActivatedSignal(QDBusMessage)));
     bus_.connect(QString(), PortalPath, ShortcutsInterface, QStringLiteral("ShortcutsChanged"), this,

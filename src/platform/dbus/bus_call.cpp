@@ -1,10 +1,10 @@
-#include "wayland/bus_call.h"
+#include "dbus/bus_call.h"
 
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
 
-namespace kel::wayland {
+namespace kel::dbus {
 
 QDBusMessage callWithEventLoop(const QDBusConnection& bus, const QDBusMessage& call, std::chrono::milliseconds limit)
 {
@@ -19,4 +19,4 @@ QDBusMessage callWithEventLoop(const QDBusConnection& bus, const QDBusMessage& c
     return pending.reply();
 }
 
-} // namespace kel::wayland
+} // namespace kel::dbus

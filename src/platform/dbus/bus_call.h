@@ -8,10 +8,10 @@
 
 #include <chrono>
 
-namespace kel::wayland {
+namespace kel::dbus {
 
 // Sends the call and runs a local event loop (user input held back) until its reply or error
 // arrives, at most `limit`: the program's windows keep painting meanwhile. A call left unanswered
 // gives QtDBus's NoReply error.
 QDBusMessage callWithEventLoop(const QDBusConnection& bus, const QDBusMessage& call, std::chrono::milliseconds limit);
-} // namespace kel::wayland
+} // namespace kel::dbus

@@ -1,10 +1,12 @@
 #pragma once
 // A D-Bus structure "(...)" written and read field by field, in order, for the QDBusArgument
-// operators of the tray's types.
+// operators of the program's own structure types.
 
 #include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QList>
 
-namespace kel::app {
+namespace kel::dbus {
 
 template <typename... Fields>
 QDBusArgument& writeStructure(QDBusArgument& out, const Fields&... fields)
@@ -24,4 +26,12 @@ const QDBusArgument& readStructure(const QDBusArgument& in, Fields&... fields)
     return in;
 }
 
-} // namespace kel::app
+// Makes a structure, and an array of it "a(...)", known to QtDBus for sending and receiving.
+template <typename Structure>
+void registerStructureAndArray()
+{
+    qDBusRegisterMetaType<Structure>();
+    qDBusRegisterMetaType<QList<Structure>>();
+}
+
+} // namespace kel::dbus
