@@ -8,7 +8,8 @@
 # makes a capture fail with exit 1 and say how to allow screenshots again, and the command it
 # names does; with the AppIndicator extension enabled, the program's tray item registers with the
 # Shell's StatusNotifierWatcher and its menu holds the program's entries; the window key, through
-# the Shell's own dialog, gives the window without its shadow.
+# the Shell's own dialog, gives the window without its shadow. At monitor scale 2 the desktop
+# capture is gnome-screenshot's picture at full resolution and the window comes at twice its size.
 set -u
 . "$(dirname "$0")/real_desktop.sh" gnome "$(dirname "$0")/mutter_input.py" "$(dirname "$0")/tray_item.sh"
 . "$B/tray_item.sh"
@@ -68,17 +69,20 @@ jpg=$(wait_capture 1 jpg 30)
 check "  ... and the picture does not contain it" similar_in_question_area "$jpg" "$R/quiet.ppm"
 check "no picture file is left outside the save folder" no_picture_left
 
-# ---- An allowed capture, against gnome-screenshot's picture.
-matched=0
-for attempt in 1 2 3; do
-  shot "$R/before" || continue
-  n=$(ls "$(save_folder)"/*.jpg | wc -l)
-  cli --capture desktop
-  jpg=$(wait_capture $((n + 1)) jpg 30) || continue
-  shot "$R/after" && cmp -s "$R/before.ppm" "$R/after.ppm" && jpeg_of "$jpg" "$R/before.ppm" && { matched=1; break; }
-  wait_for 30 _screen_still
-done
-check "--capture desktop: the JPEG is cjpeg -quality 80 of gnome-screenshot's picture" test "$matched" = 1
+# ---- An allowed capture, against gnome-screenshot's picture (taken before and after it, equal).
+desktop_as_gnome_screenshot() {
+  local attempt n jpg
+  for attempt in 1 2 3; do
+    shot "$R/before" || continue
+    n=$(ls "$(save_folder)"/*.jpg | wc -l)
+    cli --capture desktop
+    jpg=$(wait_capture $((n + 1)) jpg 30) || continue
+    shot "$R/after" && cmp -s "$R/before.ppm" "$R/after.ppm" && jpeg_of "$jpg" "$R/before.ppm" && return 0
+    wait_for 30 _screen_still
+  done
+  return 1
+}
+check "--capture desktop: the JPEG is cjpeg -quality 80 of gnome-screenshot's picture" desktop_as_gnome_screenshot
 check "  ... and no picture file is left outside the save folder" no_picture_left
 
 # ---- A stored refusal: exit 1, and the message says how to allow again; its command does.
@@ -113,41 +117,80 @@ gsettings set org.gnome.shell enabled-extensions "[]"
 # ---- The window key: GNOME has no way to name the active window, so its own screenshot dialog
 # chooses ("Grab the current window", Take Screenshot, Share), driven here by clicks. The window
 # is a GTK dialog of 400x300 with its title bar and its shadow drawn by GTK; gnome-screenshot's
-# picture of it, reduced to its opaque part, is the reference.
+# picture of it, reduced to its opaque part, is the reference. Then again at monitor scale 2,
+# where the desktop and the window come at the picture's full resolution.
 write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=1 savenotice=0
-# The dialog's buttons, centred on 1920x1080: its first page has a blue "Take Screenshot" over
-# (1060,378) and (1118,378); the second a blue "Share" at (1162,378) beside the grey "Options...".
-CURRENT_WINDOW_AT=762,502 TAKE_AT=1118,378 SHARE_AT=1162,378
-blue_at() {  # X,Y in $R/now.png
+# The dialog is centred on the screen. Its buttons, in logical pixels from the centre: its first
+# page has a blue "Take Screenshot" over (100,-162) and (158,-162); the second a blue "Share" at
+# (202,-162) beside the grey "Options...". Clicks go in logical pixels, gnome-screenshot's
+# picture counts the monitor's.
+SCREEN_W=1920 SCREEN_H=1080 SCALE=1
+logical_at() { echo "$(($1 + SCREEN_W / 2 / SCALE)),$(($2 + SCREEN_H / 2 / SCALE))"; }
+picture_at() { echo "$((($1 + SCREEN_W / 2 / SCALE) * SCALE)),$((($2 + SCREEN_H / 2 / SCALE) * SCALE))"; }
+blue_at() {  # X,Y from the centre
   local p
-  p=$("$IM_CONVERT" "$R/now.png" -format "%[pixel:p{$1}]" info:)
+  p=$("$IM_CONVERT" "$R/now.png" -format "%[pixel:p{$(picture_at "$1" "$2")}]" info:)
   [[ $p =~ \(([0-9]+),([0-9]+),([0-9]+) ]] && [ "${BASH_REMATCH[1]}" -le 150 ] && [ "${BASH_REMATCH[3]}" -ge 200 ]
 }
-first_page_shown() { shot "$R/now" && blue_at 1060,378 && blue_at "$TAKE_AT"; }
-second_page_shown() { shot "$R/now" && blue_at "$SHARE_AT" && ! blue_at 1060,378; }
-click() { python3 "$B/mutter_input.py" "$@" >>"$R/input.log" 2>&1; }
+first_page_shown() { shot "$R/now" && blue_at 100 -162 && blue_at 158 -162; }
+second_page_shown() { shot "$R/now" && blue_at 202 -162 && ! blue_at 100 -162; }
+click() { python3 "$B/mutter_input.py" -g "$((SCREEN_W / SCALE))x$((SCREEN_H / SCALE))" "$@" >>"$R/input.log" 2>&1; }
 # gnome-screenshot -w may hang while the new window maps: it is asked again.
 window_shot() { rm -f "$1.png"; timeout 10 gnome-screenshot -w -f "$1.png" >/dev/null 2>&1 && wait_file "$1.png" 20 &&
   window_part "$1.png" "$1.ppm"; }
-test_window_active() { window_shot "$R/window" && [ "$("$IM_CONVERT" "$R/window.ppm" -format %w info:)" = 400 ] &&
+test_window_active() { window_shot "$R/window" && [ "$("$IM_CONVERT" "$R/window.ppm" -format %w info:)" = $((400 * SCALE)) ] &&
   [ "$(size_of "$R/window.ppm")" != "$(size_of "$R/window.png")" ]; }
+# The monitor's scale, through Mutter's own display settings (as GNOME's Settings apply it, but
+# kept for this session only: no dialog asks to keep it).
+monitor_scale() {
+  python3 - "$@" <<'PY'
+import sys, dbus
+config = dbus.Interface(dbus.SessionBus().get_object('org.gnome.Mutter.DisplayConfig', '/org/gnome/Mutter/DisplayConfig'),
+                        'org.gnome.Mutter.DisplayConfig')
+serial, monitors, logical, _ = config.GetCurrentState()
+if len(sys.argv) == 1:
+    print('%g' % logical[0][2])
+else:
+    (connector, *_), modes, _ = monitors[0]
+    mode = next(m[0] for m in modes if m[6].get('is-current'))
+    config.ApplyMonitorsConfig(serial, 1, [(0, 0, float(sys.argv[1]), dbus.UInt32(0), True, [(connector, mode, {})])], {})
+PY
+}
 
 click key:0xff1b  # Escape: out of the overview the Shell may show
 start_bg test-window zenity --text-info --filename=/dev/null --width=400 --height=300 --title="Kel test window"
-check "the test window is the Shell's focused window" wait_for 60 test_window_active
-n=$(ls "$(save_folder)"/*.bmp 2>/dev/null | wc -l)
-"$KELPICTAVO" --capture window >"$R/window.out" 2>"$R/window.err" &
-PICKING=$!
-check "--capture window opens the Shell's screenshot dialog" wait_for 60 first_page_shown
-click "click:$CURRENT_WINDOW_AT" sleep:0.3 "click:$TAKE_AT"
-check "  ... 'Grab the current window' and Take Screenshot lead to its Share page" wait_for 30 second_page_shown
-click "click:$SHARE_AT"
-wait_for 30 eval '! kill -0 '"$PICKING"
-wait "$PICKING"; RC=$?
-check "  ... Share: the capture ends with exit 0 ($RC: $(cat "$R/window.err"))" test "$RC" = 0
-bmp=$(wait_capture $((n + 1)) bmp 30)
-check "  ... the picture is the window as gnome-screenshot's picture shows it, without its shadow ($(size_of "$bmp"))" \
-  nearly_same "$bmp" "$R/window.ppm"
-check "  ... and has no dark edge" no_dark_edge "$bmp"
+declare -A WINDOW_SIZE=()
+for SCALE in 1 2; do
+  if [ "$SCALE" = 2 ]; then
+    # A notice's banner, twice as large, would lie over the dialog's buttons.
+    gsettings set org.gnome.desktop.notifications show-banners false
+    monitor_scale 2 >"$R/monitor-scale.log" 2>&1
+    check "the monitor's scale is set to 2 ($(cat "$R/monitor-scale.log"))" wait_for 30 eval '[ "$(monitor_scale)" = 2 ]'
+    wait_for 30 _screen_still
+    write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0 savenotice=0
+    check "  ... --capture desktop: the JPEG is cjpeg -quality 80 of gnome-screenshot's picture" desktop_as_gnome_screenshot
+    check "  ... at the monitor's full resolution ($(size_of "$R/before.ppm"))" test "$(size_of "$R/before.ppm")" = 1920x1080
+    write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=1 savenotice=0
+  fi
+  check "scale $SCALE: the test window is the Shell's focused window" wait_for 60 test_window_active
+  n=$(ls "$(save_folder)"/*.bmp 2>/dev/null | wc -l)
+  "$KELPICTAVO" --capture window >"$R/window.out" 2>"$R/window.err" &
+  PICKING=$!
+  check "  ... --capture window opens the Shell's screenshot dialog" wait_for 60 first_page_shown
+  click "click:$(logical_at -198 -38)" sleep:0.3 "click:$(logical_at 158 -162)"
+  check "  ... 'Grab the current window' and Take Screenshot lead to its Share page" wait_for 30 second_page_shown
+  click "click:$(logical_at 202 -162)"
+  wait_for 30 eval '! kill -0 '"$PICKING"
+  wait "$PICKING"; RC=$?
+  check "  ... Share: the capture ends with exit 0 ($RC: $(cat "$R/window.err"))" test "$RC" = 0
+  bmp=$(wait_capture $((n + 1)) bmp 30)
+  check "  ... the picture is the window as gnome-screenshot's picture shows it, without its shadow ($(size_of "$bmp"))" \
+    nearly_same "$bmp" "$R/window.ppm"
+  check "  ... and has no dark edge" no_dark_edge "$bmp"
+  WINDOW_SIZE[$SCALE]=$(size_of "$bmp")
+done
+read -r w1 h1 <<<"${WINDOW_SIZE[1]/x/ }"
+check "at scale 2 the window comes at the picture's full resolution: ${WINDOW_SIZE[2]}, twice ${WINDOW_SIZE[1]}" \
+  test "${WINDOW_SIZE[2]}" = "$((2 * w1))x$((2 * h1))"
 check "  ... and no picture file is left outside the save folder" no_picture_left
 finish
