@@ -19,6 +19,8 @@ if [ "${1:-}" = "--test" ]; then
     xvfb openbox trayer xdotool xclip x11-utils imagemagick
     cups cups-client printer-driver-cups-pdf
     qpdf poppler-utils libjpeg-turbo-progs python3 zlib1g-dev
+    # a private D-Bus of the portal protocol's unit tests
+    dbus-daemon
     # Wayland session tests: a headless sway with the desktop portal, waybar as tray host,
     # systemd for busctl, the protocols of the test's virtual pointer
     sway swaybg xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim pipewire
