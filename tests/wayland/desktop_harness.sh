@@ -4,7 +4,8 @@
 # machine is loaded).
 # Usage: desktop_harness.sh -d kde|gnome [-g WxH] [-s SCALE] [-b DIR] -- COMMAND...
 #   -d       the desktop
-#   -g       the screen's size (default 1920x1080); -s the output scale (KDE only)
+#   -g       the screen's size (default 1920x1080); -s the output scale (KDE only: gnome-shell's
+#            virtual monitor takes a size alone; a test sets its scale over D-Bus, see below)
 #   -b DIR   copies DIR into $HARNESS_RUN/bin first: files in a build tree may be unreadable to
 #            the user the test runs as. A `kel_kwin_input` there is allowed KWin's fake input,
 #            a `resident/kelpictavo` KWin's screenshots, as the installed program's entry allows.
@@ -34,6 +35,9 @@
 # - kglobalaccel loads /usr/share/kglobalaccel/*.desktop at start: with kde-spectacle installed
 #   Spectacle's "_launch" holds Print as on a stock Plasma.
 # - gnome-shell 43 dies at start (loginManager.js) without a system bus: a private one is enough.
+# - The Shell's virtual monitor offers scales 1 and 2: org.gnome.Mutter.DisplayConfig's
+#   ApplyMonitorsConfig (method 1, for the session only, so no dialog asks to keep it) sets 2; the
+#   logical screen is then half the size, and mutter_input.py's -g must be that logical size.
 # - No ~/Pictures is made here: KDE's portal writes there, and the program must see to it.
 set -u
 DESKTOP=; GEOM=1920x1080; SCALE=1; BIN=
