@@ -113,6 +113,9 @@ void Resident::t_initTimer()
         return;
     }
     showHotKeyState(true);
+    // Once the start is done, while the program waits: the first region selection then costs no
+    // more than the later ones.
+    QTimer::singleShot(0, this, [this] { regionPicker_.prepare(); });
     // The rarer problem is told last, so that its message is the one that shows.
     if (!startProblems_.isEmpty())
         tray_->notify(startProblems_.join(QLatin1Char('\n')));

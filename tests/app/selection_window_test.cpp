@@ -1,6 +1,7 @@
 // The region selection repaints only what a pointer move changes: after any sequence of moves the
 // window must show exactly what a whole new paint of it shows, with no crosshair, outline or size
-// box left behind, and the inside of the rectangle as the picture is while the rest is dimmed.
+// box left behind, and the inside of the rectangle as the picture is while the rest is dimmed. A
+// window prepared while hidden shows the picture whole at its first showing.
 
 #include "support/pattern_pictures.h"
 
@@ -90,6 +91,21 @@ TEST_F(SelectionWindowTest, TheNextShowingStartsClean)
     const QImage now = shown();
     EXPECT_EQ(now, paintedWhole());
     EXPECT_EQ(now.pixel(100, 100), shaded.pixel(100, 100)) << "no rectangle from the last selection";
+}
+
+TEST_F(SelectionWindowTest, APreparedWindowShowsThePictureWhole)
+{
+    // Made and prepared hidden, as the program does after its start, then shown for the first time.
+    window = std::make_unique<SelectionWindow>(selection);
+    window->setGeometry(screen);
+    window->prepare();
+    window->showPicture(plain, shaded, QRect(QPoint(0, 0), screen.size()), 1);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QImage now = shown();
+    EXPECT_EQ(now, paintedWhole());
+    EXPECT_EQ(now.pixel(screen.width() / 2, screen.height() / 2), shaded.pixel(screen.width() / 2, screen.height() / 2))
+        << "nothing of the preparation is left on the screen";
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -68,7 +70,35 @@ constexpr qint64 ExposeLimitMs = 2000;
 
 int scaled(int logical, qreal scale) { return static_cast<int>(std::lround(logical * scale)); }
 
+QRect desktopOf(const QList<QScreen*>& screens)
+{
+    QRect desktop;
+    for (const QScreen* screen : screens)
+        desktop |= screen->geometry();
+    return desktop;
+}
+
 } // namespace
+
+void QtRegionPicker::prepare()
+{
+    if (choosing_)
+        return; // the windows and the picture are in use (a request came before the start's end)
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QRect desktop = desktopOf(screens);
+    if (screens.isEmpty() || desktop.isEmpty())
+        return;
+    // The size the frozen picture will have: the whole desktop at the largest scale.
+    qreal scale = 1;
+    for (const QScreen* screen : screens)
+        scale = std::max(scale, screen->devicePixelRatio());
+    const QSize pictureSize(scaled(desktop.width(), scale), scaled(desktop.height(), scale));
+    waitPrepared(); // one thread at a time writes the shaded picture
+    warmUp_ = std::jthread([this, pictureSize] { reserveShaded(pictureSize, shaded_); });
+    keepWindowsFor(screens);
+    for (auto& window : windows_)
+        window->prepare();
+}
 
 void QtRegionPicker::keepWindowsFor(const QList<QScreen*>& screens)
 {
@@ -89,10 +119,11 @@ void QtRegionPicker::keepWindowsFor(const QList<QScreen*>& screens)
 
 std::optional<ScreenRect> QtRegionPicker::pick(const CaptureBitmap& frozen)
 {
+    waitPrepared(); // the shaded picture's memory may still be on its way
+    choosing_ = true;
+    const auto chosen = qScopeGuard([this] { choosing_ = false; });
     const QList<QScreen*> screens = QGuiApplication::screens();
-    QRect desktop;
-    for (const QScreen* screen : screens)
-        desktop |= screen->geometry();
+    const QRect desktop = desktopOf(screens);
     if (screens.isEmpty() || desktop.isEmpty())
         return std::nullopt;
     // The capture's rows are shown as they are, without a copy, inside the rectangle; around it,

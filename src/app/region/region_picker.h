@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class QScreen;
@@ -64,6 +65,14 @@ public:
     // Shows the windows and waits in an event loop of its own until the user takes or cancels.
     std::optional<ScreenRect> pick(const CaptureBitmap& frozen) override;
 
+    // Makes the windows for the monitors as they are, hidden, and the memory of the pictures they
+    // show, so that the first selection costs no more than the later ones. Meant for the time
+    // the program waits after its start; the memory is mapped on a thread beside it. Does nothing
+    // while a selection is shown.
+    void prepare();
+    // Waits until what prepare() started beside it has ended.
+    void waitPrepared() { warmUp_ = {}; }
+
 private:
     // The windows, one per monitor, and the shaded picture are kept from one selection to the
     // next while the monitors stay as they are: new ones would need their memory mapped afresh,
@@ -75,6 +84,8 @@ private:
     std::vector<std::unique_ptr<SelectionWindow>> windows_;
     std::vector<QRect> windowPlaces_;
     QImage shaded_;
+    bool choosing_ = false;
+    std::jthread warmUp_;
 };
 
 } // namespace kel::app

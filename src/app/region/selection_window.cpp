@@ -1,10 +1,12 @@
 #include "region/selection_window.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <cmath>
 
@@ -50,6 +52,28 @@ void SelectionWindow::showPicture(const QImage& plain, const QImage& shaded, con
     decorated_ = {};
     shownChosen_ = {};
     update();
+}
+
+void SelectionWindow::prepare()
+{
+    winId();
+    // The platform loads the cursor's picture from its theme the first time it is set.
+    windowHandle()->setCursor(cursor());
+    QBackingStore* store = backingStore();
+    if (store == nullptr)
+        return;
+    // Sized as the window is: its first showing finds the store ready and still paints it whole.
+    store->resize(size());
+    const QRect all = rect();
+    store->beginPaint(all);
+    {
+        QPainter painter(store->paintDevice());
+        painter.fillRect(all, Outline);
+        painter.setPen(Line);
+        painter.setFont(font());
+        painter.drawText(all, Qt::AlignCenter, sizeText({0, 0, 123456789, 0}));
+    }
+    store->endPaint();
 }
 
 PicturePoint SelectionWindow::toPicture(QPointF local) const noexcept

@@ -19,6 +19,9 @@ public:
     // logical pixel of the window. `plain` is the picture as it is, `shaded` the same dimmed; both
     // are borrowed (not copied) and must outlive the showing. The window is kept for the next one.
     void showPicture(const QImage& plain, const QImage& shaded, const QRect& part, qreal scale);
+    // Makes, without showing anything, what the window's first showing would otherwise make while
+    // the user waits: the native window, its backing store's memory and the size box's glyphs.
+    void prepare();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -68,6 +69,17 @@ void shadeRows(const CaptureBitmap& frozen, std::uint8_t* pixels, qsizetype stri
 }
 
 } // namespace
+
+void reserveShaded(QSize size, QImage& shaded)
+{
+    if (shaded.size() == size && shaded.format() == QImage::Format_RGB32)
+        return;
+    shaded = mappedImage(size.width(), size.height());
+    // Written once: on some virtual machines a page costs its first access even when the kernel
+    // has mapped it already.
+    if (!shaded.isNull())
+        std::memset(shaded.bits(), 0, static_cast<std::size_t>(shaded.sizeInBytes()));
+}
 
 void shadePicture(const CaptureBitmap& frozen, QImage& shaded)
 {

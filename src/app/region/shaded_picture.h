@@ -12,4 +12,8 @@ namespace kel::app {
 // same, so that later selections need no fresh memory. Runs on two threads.
 void shadePicture(const CaptureBitmap& frozen, QImage& shaded);
 
+// Gives `shaded` the pixels for a picture of `size`, every page already written once, so that
+// the first shadePicture of that size finds its memory ready. Safe on any thread.
+void reserveShaded(QSize size, QImage& shaded);
+
 } // namespace kel::app
