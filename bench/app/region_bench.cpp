@@ -1,12 +1,14 @@
 // The region capture's own costs on the real X11 screen, paired in every round with a whole
 // desktop capture so that a machine whose speed drifts gives a fair ratio:
 //   shown:  from the request to the selection windows on screen (the desktop grabbed and frozen,
-//           one window per monitor mapped and exposed), against a desktop capture to a JPEG file
+//           one window per monitor mapped, painted, and the paint done by the server), against a
+//           desktop capture to a JPEG file
 //   cut:    from the rectangle's release to its JPEG file (the cut, the encoding, the write),
 //           against a desktop capture of the same number of pixels (grab, encode, write)
-//   kel_region_bench --folder DIR [--rounds N] [--rect WxH]
+//   kel_region_bench --folder DIR [--rounds N] [--rect WxH] [--cold]
 // Prints the medians and the median of the per-round ratios, and the first round's shown time
-// (the windows and their pictures made then; that round is not in the medians).
+// (that round is not in the medians). The windows are prepared first, as the program does while
+// it waits after its start; with --cold they are not, and the first round makes them.
 
 #include "bench_helpers.h"
 #include "capture/capture_files.h"
@@ -16,16 +18,19 @@
 #include "pdfpage/pdf_page_composer.h"
 #include "region/region_picker.h"
 #include "windowless_capture_parts.h"
+#include "x11/qt_x11_connection.h"
 #include "x11/x11_desktop.h"
 #include "x11/x11_screen_source.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,6 +58,33 @@ private:
     kel::ScreenRect rect_;
 };
 
+QList<QWidget*> selectionWindows()
+{
+    QList<QWidget*> found;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("RegionSelection") && window->isVisible())
+            found.append(window);
+    return found;
+}
+
+bool exposed(QWidget* window) { return window->windowHandle() != nullptr && window->windowHandle()->isExposed(); }
+
+// Lets events run until `done` holds, for at most two seconds.
+template <typename Done>
+void waitUntil(Done done)
+{
+    const auto limit = Clock::now() + std::chrono::seconds(2);
+    while (!done() && Clock::now() < limit)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Returns once the X server has handled every request sent so far.
+void serverRoundTrip()
+{
+    xcb_connection_t* connection = kel::x11::qtX11Connection().connection;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,17 +93,20 @@ int main(int argc, char** argv)
     int rounds = 11;
     int width = 960;
     int height = 540;
+    bool cold = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--folder" && i + 1 < argc)
             folder = argv[++i];
         else if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::stoi(argv[++i]));
+        else if (arg == "--cold")
+            cold = true;
         else if (arg == "--rect" && i + 1 < argc && std::sscanf(argv[++i], "%dx%d", &width, &height) != 2)
             folder.clear();
     }
     if (folder.empty()) {
-        std::fprintf(stderr, "usage: kel_region_bench --folder DIR [--rounds N] [--rect WxH]\n");
+        std::fprintf(stderr, "usage: kel_region_bench --folder DIR [--rounds N] [--rect WxH] [--cold]\n");
         return 2;
     }
     std::filesystem::create_directories(folder);
@@ -91,10 +126,13 @@ int main(int argc, char** argv)
 
     Clock::time_point shownAt;
     kel::app::QtRegionPicker windows([&shownAt] {
+        // On screen: every window exposed and painted, and the server done with the paint.
+        waitUntil([] { return std::ranges::all_of(selectionWindows(), [](QWidget* w) { return exposed(w); }); });
+        QCoreApplication::processEvents();
+        serverRoundTrip();
         shownAt = Clock::now();
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QLatin1String("RegionSelection") && window->isVisible())
-                QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        for (QWidget* window : selectionWindows())
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
     TimedPicker picker(windows, {0, 0, width, height});
     kel::RegionGrabber grabber(desktop.screenSource(), picker);
@@ -104,6 +142,12 @@ int main(int argc, char** argv)
     std::vector<double> cut, samePixels, cutRatio;
     double firstShown = 0;
     kel::CaptureBitmap::keepSpare(width, height);
+    // As a request a moment after the start finds the program.
+    static_cast<kel::x11::X11ScreenSource&>(desktop.screenSource()).waitPrepared();
+    if (!cold) {
+        windows.prepare();
+        windows.waitPrepared();
+    }
     for (int round = 0; round < rounds + 1; ++round) {
         clearFolder(folder);
         auto start = Clock::now();
@@ -114,6 +158,8 @@ int main(int argc, char** argv)
         start = Clock::now();
         request.capture(kel::CaptureKind::Region);
         const double toShown = msBetween(start, shownAt);
+        // The program's event loop runs between requests: the windows' hiding is seen through.
+        waitUntil([] { return std::ranges::none_of(QApplication::topLevelWidgets(), exposed); });
 
         // The cut alone: the frozen picture is grabbed first, then the clock runs from the release.
         clearFolder(folder);
@@ -133,7 +179,7 @@ int main(int argc, char** argv)
         const double samePixelsCapture = msBetween(start, Clock::now());
 
         if (round == 0) {
-            firstShown = toShown; // the windows and their pictures made for the first time
+            firstShown = toShown; // the first selection of the run
             continue;             // the first round warms everything up
         }
         shown.push_back(toShown);
