@@ -28,8 +28,7 @@ fi
 . "$ROOT/tests/desktop/lib.sh"
 R=$HARNESS_RUN
 W=$([ "$WHICH" = 1080 ] && echo 1920 || echo 3840) H=$([ "$WHICH" = 1080 ] && echo 1080 || echo 2160)
-make_scene "$W" "$H" "$R/scene.png"
-paint_root "$R/scene.png" || { echo "cannot paint the root window" >&2; exit 1; }
+paint_scene "$W" "$H"
 
 field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p"; }
 median() { sort -g | awk '{a[NR]=$1} END{ if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2 }'; }

@@ -7,22 +7,10 @@ kel_in_harness -C -- "$@"
 : "${KELPICTAVO:?path of the program}" "${KEL_KEY_GRAB_TOOL:?path of the key grab tool}"
 
 R=$HARNESS_RUN
-make_scene 1920 1080 "$R/scene.png"
-paint_root "$R/scene.png" || { echo "cannot paint the root window"; exit 1; }
-crop() { "$IM_CONVERT" "$1" -crop "$2" +repage -depth 8 "ppm:$3"; }
+paint_scene 1920 1080
 all_white() { [ "$("$IM_CONVERT" "$1" -crop "$2" +repage -format '%[fx:minima]' info:)" = 1 ]; }
 size_of() { identify -format '%w %h' "$1"; }
-# Starts the program with the given settings and waits until both default keys are grabbed.
-run_with() {
-  write_ini "$@"
-  start_kelpictavo
-  if ! wait_grab ff61 0 30 || ! wait_grab ff61 8 5; then
-    echo "the program did not grab its keys ($(kill -0 "$KEL_PID" 2>/dev/null && echo running || echo ended)):"
-    cat "$R/kelpictavo.log"; exit 1
-  fi
-  # The icon comes to the tray with the keys: the screen's picture is taken once it has settled.
-  wait_tray_icon && wait_screen_still || { echo "the tray icon did not settle"; exit 1; }
-}
+run_with() { start_with 8 "$@"; } # Alt+Print is the window key
 activate() { xdotool windowactivate --sync "$1" && wait_for 5 is_active "$1"; }
 
 # JPEG, clipboard, window frame.
@@ -45,9 +33,7 @@ root_snapshot "$R/screen2.ppm"
 press alt+Print
 jpg2=$(wait_capture 2 jpg)
 check "alt+print gives the active window's frame size ($frame)" test "$(size_of "$jpg2")" = "$((r - l)) $((b - t))"
-crop "$R/screen2.ppm" "$((r - l))x$((b - t))+$l+$t" "$R/frame.ppm"
-cjpeg -quality 80 -outfile "$R/ref2.jpg" "$R/frame.ppm"
-check "and the frame's pixels" cmp -s "$jpg2" "$R/ref2.jpg"
+check "and the frame's pixels" is_cjpeg_of "$jpg2" "$R/screen2.ppm" "$((r - l))x$((b - t))+$l+$t"
 stop_kelpictavo
 
 # BMP, inverted, the clipboard left alone, a window reaching past the screen's edge.

@@ -14,12 +14,18 @@
 #   press KEY...                           xdotool key KEY... (e.g. Print, alt+Print, ctrl+Tab)
 #   paint_root IMAGE                       shows IMAGE on the root window and checks that it shows
 #   make_scene W H OUT                     a busy, deterministic picture W × H
+#   paint_scene W H                        paints such a picture on the root window, or ends the script
+#   crop IMAGE WxH+X+Y OUT                 that part of IMAGE, as PPM
+#   is_cjpeg_of FILE SCREEN WxH+X+Y [negate]  FILE is cjpeg -quality 80 of that part of SCREEN (negated)
 #   root_snapshot OUT                      the root window's pixels as ImageMagick reads them (PPM)
 #   wait_screen_still [SECONDS]            waits until two snapshots in a row are the same
 #   same_pixels A B                        true when A and B have identical pixels
 #   clipboard_to FILE [TYPE]               the clipboard's content (default image/png) into FILE
 #   write_ini KEY=VALUE...                 ~/.config/kelsp.ini with the [kelsp] section
 #   start_kelpictavo                       starts $KELPICTAVO (log: kelpictavo.log); sets KEL_PID
+#   start_with MODS KEY=VALUE...           writes the INI, starts the program and waits until it holds
+#                                          Print alone and with MODS (hexadecimal), its tray icon shows
+#                                          and the screen is still; or ends the script
 #   wait_tray_icon [SECONDS]               waits until the program's tray icon shows
 #   stop_kelpictavo                        SIGTERM and wait; STOP_STATUS is its exit status
 #   save_folder                            prints ~/Documents/Kel Pictavo Files
@@ -93,6 +99,21 @@ make_scene() {
     -type TrueColor -depth 8 "$out"
 }
 
+paint_scene() {
+  make_scene "$1" "$2" "$HARNESS_RUN/scene.png"
+  paint_root "$HARNESS_RUN/scene.png" || { echo "cannot paint the root window"; exit 1; }
+}
+
+crop() { "$IM_CONVERT" "$1" -crop "$2" +repage -depth 8 "ppm:$3"; }
+
+is_cjpeg_of() {
+  local part=$HARNESS_RUN/.part.ppm
+  crop "$2" "$3" "$part"
+  [ "${4:-}" = negate ] && "$IM_CONVERT" "$part" -negate "ppm:$part"
+  cjpeg -quality 80 -outfile "$HARNESS_RUN/.part.jpg" "$part"
+  cmp -s "$1" "$HARNESS_RUN/.part.jpg"
+}
+
 paint_root() {
   "$IM_DISPLAY" -window root "$1" >/dev/null 2>&1   # returns 1 once the root is set
   # The picture shows except where windows (a tray, say) cover it.
@@ -127,6 +148,17 @@ write_ini() {
 start_kelpictavo() {
   start_bg kelpictavo "${KELPICTAVO:?path of the program}"
   KEL_PID=$BG_PID
+}
+start_with() {
+  local mods=$1; shift
+  write_ini "$@"
+  start_kelpictavo
+  if ! wait_grab ff61 0 30 || ! wait_grab ff61 "$mods" 5; then
+    echo "the program did not grab its keys ($(kill -0 "$KEL_PID" 2>/dev/null && echo running || echo ended)):"
+    cat "$HARNESS_RUN/kelpictavo.log"; exit 1
+  fi
+  # The icon comes to the tray with the keys: a picture of the screen is taken once it has settled.
+  wait_tray_icon && wait_screen_still || { echo "the tray icon did not settle"; exit 1; }
 }
 # The program's icon is in the tray (its window, class "kelpictavo", is mapped).
 wait_tray_icon() { wait_for "${1:-10}" xdotool search --onlyvisible --classname '^kelpictavo$'; }

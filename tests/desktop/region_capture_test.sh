@@ -9,9 +9,7 @@ kel_in_harness -C -- "$@"
 : "${KELPICTAVO:?path of the program}" "${KEL_KEY_GRAB_TOOL:?path of the key grab tool}"
 
 R=$HARNESS_RUN
-make_scene 1920 1080 "$R/scene.png"
-paint_root "$R/scene.png" || { echo "cannot paint the root window"; exit 1; }
-crop() { "$IM_CONVERT" "$1" -crop "$2" +repage -depth 8 "ppm:$3"; }
+paint_scene 1920 1080
 cli() { "$KELPICTAVO" "$@" >"$R/cli.out" 2>"$R/cli.err"; RC=$?; }
 cli_bg() { "$KELPICTAVO" "$@" >"$R/cli.out" 2>"$R/cli.err" & CLI=$!; }
 cli_wait() { wait_for 15 _dead "$CLI" || kill "$CLI"; wait "$CLI"; RC=$?; }
@@ -22,21 +20,7 @@ drag() {  # drag X1 Y1 X2 Y2: the left button pressed at the first point and rel
     mousemove "$3" "$4" mouseup 1
 }
 saved_total() { find "$(save_folder)" -maxdepth 1 -type f ! -name '.*' 2>/dev/null | wc -l; }
-run_with() {
-  write_ini "$@"
-  start_kelpictavo
-  if ! wait_grab ff61 0 30 || ! wait_grab ff61 1 5; then
-    echo "the program did not grab its keys:"; cat "$R/kelpictavo.log"; exit 1
-  fi
-  wait_tray_icon && wait_screen_still || { echo "the tray icon did not settle"; exit 1; }
-}
-# expect_cut FILE "WxH+X+Y" SCREEN [negate]: FILE is cjpeg -quality 80 of that part of SCREEN.
-expect_jpeg_of() {
-  crop "$3" "$2" "$R/part.ppm"
-  [ "${4:-}" = negate ] && "$IM_CONVERT" "$R/part.ppm" -negate "ppm:$R/part.ppm"
-  cjpeg -quality 80 -outfile "$R/part.jpg" "$R/part.ppm"
-  cmp -s "$1" "$R/part.jpg"
-}
+run_with() { start_with 1 "$@"; } # Shift+Print is the region key
 
 # With no copy running the command makes the capture itself: Esc cancels it.
 mkdir -p "$(save_folder)"
@@ -56,7 +40,7 @@ press shift+Print
 check "Shift+Print shows the frozen screen" wait_for 10 selection_shown
 drag 300 200 700 500
 jpg=$(wait_capture 1 jpg)
-check "the dragged rectangle is saved as cjpeg -quality 80 makes it" expect_jpeg_of "$jpg" 400x300+300+200 "$R/screen1.ppm"
+check "the dragged rectangle is saved as cjpeg -quality 80 makes it" is_cjpeg_of "$jpg" "$R/screen1.ppm" 400x300+300+200
 check "the selection window is gone" wait_for 5 not selection_shown
 
 # Through the running copy, dragged backwards, reaching past the screen's corner.
@@ -66,13 +50,13 @@ drag 900 800 500 600
 cli_wait
 check "--capture region exits 0 ($RC: $(cat "$R/cli.err"))" test "$RC" = 0
 jpg=$(wait_capture 2 jpg)
-check "a rectangle dragged backwards is the same rectangle" expect_jpeg_of "$jpg" 400x200+500+600 "$R/screen1.ppm"
+check "a rectangle dragged backwards is the same rectangle" is_cjpeg_of "$jpg" "$R/screen1.ppm" 400x200+500+600
 cli_bg --capture region
 wait_for 10 selection_shown
 drag 1800 1000 1919 1079
 cli_wait
 jpg=$(wait_capture 3 jpg)
-check "a rectangle at the screen's corner" expect_jpeg_of "$jpg" 119x79+1800+1000 "$R/screen1.ppm"
+check "a rectangle at the screen's corner" is_cjpeg_of "$jpg" "$R/screen1.ppm" 119x79+1800+1000
 
 # A right click cancels; a click without a drag takes nothing.
 for how in "right click" "click without a drag"; do
@@ -96,7 +80,7 @@ pdf=$(wait_capture 1 pdf)
 check "the PDF passes qpdf --check" qpdf --check "$pdf" >/dev/null
 mkdir -p "$R/images"
 pdfimages -j "$pdf" "$R/images/img"
-check "its image is the JPEG of the inverted rectangle" expect_jpeg_of "$R/images/img-000.jpg" 501x251+100+100 "$R/screen2.ppm" negate
+check "its image is the JPEG of the inverted rectangle" is_cjpeg_of "$R/images/img-000.jpg" "$R/screen2.ppm" 501x251+100+100 negate
 clipboard_to "$R/clip.png"
 crop "$R/screen2.ppm" 501x251+100+100 "$R/clip-ref.ppm"
 "$IM_CONVERT" "$R/clip-ref.ppm" -negate "ppm:$R/clip-ref.ppm"
