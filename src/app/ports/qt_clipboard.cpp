@@ -11,9 +11,9 @@ void QtClipboard::setImage(const CaptureBitmap& picture)
 {
     if (picture.empty())
         return; // nothing to offer; whatever the clipboard holds stays
-    // The conversion makes the clipboard's own copy, so the capture may be released afterwards.
-    QImage copy = viewOf(picture).convertToFormat(QImage::Format_RGB32);
-    QGuiApplication::clipboard()->setImage(copy, QClipboard::Clipboard);
+    // The clipboard's own copy, so that the capture may be released afterwards: a plain one in
+    // the capture's own layout. Qt converts only what a program pasting it asks for, a row at a time.
+    QGuiApplication::clipboard()->setImage(viewOf(picture).copy(), QClipboard::Clipboard);
 }
 
 } // namespace kel::app
