@@ -1,12 +1,12 @@
 // The desktop portal's answer as the program reads it: the picture file that the portal wrote
 // (the results that name it: fuzz_portal_results). Whatever the file holds, reading it ends with
-// a plain 32-bit picture or an error.
+// pixels copied into a capture or an error.
 #include "wayland/portal_screenshot.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     file.close();
     try {
-        const QImage picture = kel::wayland::readPortalPicture(file.fileName(), std::chrono::system_clock::now());
-        if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
+        kel::wayland::ScreenPicture picture =
+            kel::wayland::readPortalPicture(file.fileName(), std::chrono::system_clock::now());
+        if (picture.width() <= 0 || picture.height() <= 0)
             std::abort();
+        // A corner is enough: its rows are decoded as a capture decodes them.
+        constexpr int Corner = 256;
+        kel::CaptureBitmap target(std::min(picture.width(), Corner), std::min(picture.height(), Corner),
+                                  kel::CaptureBitmap::Unfilled{});
+        picture.copyTo(target, 0, 0, kel::PixelCopy::Plain);
     } catch (const std::runtime_error&) {
         // not a picture
     }

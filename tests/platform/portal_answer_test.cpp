@@ -277,9 +277,10 @@ TEST_F(PortalAnswer, InTimeGivesThePictureAndRemovesItsFile)
     startPortal({20ms, [&] {
                      return written = freshPicture(files_.filePath(QStringLiteral("in-time.png")), Qt::darkMagenta);
                  }});
-    const auto taken = kel::wayland::takePortalScreenshot(program, ScreenshotKind::WholeScreen, {10s, 10s});
-    EXPECT_EQ(taken.image.size(), QSize(64, 48));
-    EXPECT_EQ(taken.image.pixel(10, 10), QColor(Qt::darkMagenta).rgb());
+    auto taken = kel::wayland::takePortalScreenshot(program, ScreenshotKind::WholeScreen, {10s, 10s});
+    const QImage picture = taken.picture.toImage();
+    EXPECT_EQ(picture.size(), QSize(64, 48));
+    EXPECT_EQ(picture.pixel(10, 10), QColor(Qt::darkMagenta).rgb());
     EXPECT_FALSE(written.isEmpty());
     EXPECT_FALSE(QFile::exists(written));
     ASSERT_TRUE(portalHasHeardAll());

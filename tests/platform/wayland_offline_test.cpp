@@ -1,6 +1,7 @@
 // The Wayland layer's parts that need no compositor: reading sway's tree, the framing of its IPC
 // socket, the portal's trigger names and KDE's key codes for the hot-key table, which of the
-// portal's files are removed, and a window's picture without its shadow.
+// portal's files are removed, the portal's picture laid into a capture, and a window's picture
+// without its shadow.
 
 #include "hotkeys/hotkey_binding.h"
 #include "wayland/kde_global_accel.h"
@@ -8,10 +9,12 @@
 #include "wayland/kwin_screenshot.h"
 #include "wayland/portal_screenshot.h"
 #include "wayland/portal_shortcuts.h"
+#include "wayland/screen_picture.h"
 #include "wayland/sway_ipc.h"
 #include "wayland/window_layout.h"
 #include "wayland/window_picture.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -395,6 +398,70 @@ TEST(WindowPicture, ShadowCroppedAndTranslucencyLaidOnWhite)
     QImage opaque(4, 4, QImage::Format_RGB32); // no alpha: as it is
     opaque.fill(QColor(1, 2, 3));
     EXPECT_EQ(kel::wayland::laidOnWhite(opaque), opaque);
+}
+
+// The portal's PNG is decoded row by row straight into the capture: every source point, inverted
+// or not, gives what Qt's decoding, laid on white and cut out, gives.
+TEST(ScreenPicture, PngRowsLandAsTheWholePictureWould)
+{
+    QImage screen(37, 23, QImage::Format_ARGB32);
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            screen.setPixel(x, y, qRgba(x * 7, y * 11, (x * y) % 256, (x + y) % 9 == 0 ? 128 : 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(screen.save(&buffer, "png"));
+    const QImage onWhite = kel::wayland::laidOnWhite(screen);
+
+    struct Case {
+        int width, height, sourceX, sourceY;
+    };
+    for (const Case c :
+         {Case{37, 23, 0, 0}, Case{10, 8, 5, 7}, Case{50, 30, -4, -3}, Case{12, 9, 30, 20}, Case{8, 8, 100, 0}}) {
+        for (const kel::PixelCopy mode : {kel::PixelCopy::Plain, kel::PixelCopy::Inverted}) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from " << c.sourceX << "," << c.sourceY
+                                            << (mode == kel::PixelCopy::Inverted ? " inverted" : ""));
+            kel::wayland::ScreenPicture picture(png, QStringLiteral("screen.png"));
+            ASSERT_EQ(picture.width(), 37);
+            ASSERT_EQ(picture.height(), 23);
+            kel::CaptureBitmap target(c.width, c.height, kel::CaptureBitmap::Unfilled{});
+            picture.copyTo(target, c.sourceX, c.sourceY, mode);
+            for (int y = 0; y < c.height; ++y) {
+                for (int x = 0; x < c.width; ++x) {
+                    const QPoint from(x + c.sourceX, y + c.sourceY);
+                    QRgb want = qRgb(255, 255, 255); // beyond the screen: white, inverted or not
+                    if (onWhite.rect().contains(from)) {
+                        want = onWhite.pixel(from);
+                        if (mode == kel::PixelCopy::Inverted)
+                            want = qRgb(255 - qRed(want), 255 - qGreen(want), 255 - qBlue(want));
+                    }
+                    const auto* got = target.row(y).data() + 3 * x;
+                    ASSERT_EQ(qRgb(got[2], got[1], got[0]), want) << "at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// A damaged file fails with a message that names it, at the header or in the rows.
+TEST(ScreenPicture, DamagedPngIsAnError)
+{
+    QImage screen(64, 64, QImage::Format_RGB32);
+    screen.fill(QColor(10, 20, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(screen.save(&buffer, "png"));
+    EXPECT_THROW(kel::wayland::ScreenPicture(png.left(20), QStringLiteral("cut.png")), std::runtime_error);
+    kel::wayland::ScreenPicture cut(png.left(png.size() - 30), QStringLiteral("cut.png"));
+    kel::CaptureBitmap target(64, 64, kel::CaptureBitmap::Unfilled{});
+    try {
+        cut.copyTo(target, 0, 0, kel::PixelCopy::Plain);
+        ADD_FAILURE() << "a picture cut short was read";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_NE(std::string(failure.what()).find("cut.png"), std::string::npos) << failure.what();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace kel {
@@ -41,9 +42,34 @@ inline void packRow(const std::uint8_t* src, std::uint8_t* dst, int count, std::
     }
 }
 
-} // namespace
+// packRow for BGRA pixels: opaque runs go four at a time, a translucent pixel is laid on white.
+inline void packRowOnWhite(const std::uint8_t* src, std::uint8_t* dst, int count, std::uint32_t flip) noexcept
+{
+    constexpr int White = 255;
+    const auto f = static_cast<std::uint8_t>(flip);
+    int i = 0;
+    while (i < count) {
+        int opaque = 0;
+        while (i + opaque < count && src[4 * opaque + 3] == White)
+            ++opaque;
+        packRow(src, dst, opaque, flip);
+        i += opaque;
+        src += std::ptrdiff_t{4} * opaque;
+        dst += std::ptrdiff_t{3} * opaque;
+        if (i == count)
+            break;
+        const int alpha = src[3];
+        for (int c = 0; c < 3; ++c)
+            dst[c] = static_cast<std::uint8_t>(((src[c] * alpha + White * (White - alpha) + White / 2) / White) ^ f);
+        ++i;
+        src += 4;
+        dst += 3;
+    }
+}
 
-void copyBgrx(const BgrxPixels& source, CaptureBitmap& target, int x, int y, PixelCopy mode) noexcept
+using RowPacker = void (*)(const std::uint8_t*, std::uint8_t*, int, std::uint32_t) noexcept;
+
+void copyRows(const BgrxPixels& source, CaptureBitmap& target, int x, int y, PixelCopy mode, RowPacker pack) noexcept
 {
     if (source.data == nullptr)
         return;
@@ -61,8 +87,20 @@ void copyBgrx(const BgrxPixels& source, CaptureBitmap& target, int x, int y, Pix
     for (auto row = static_cast<int>(top); row < bottom; ++row) {
         const std::uint8_t* src = source.data + static_cast<std::size_t>(row - y) * source.stride + srcColumn;
         std::uint8_t* dst = target.row(row).data() + static_cast<std::size_t>(left) * CaptureBitmap::BytesPerPixel;
-        packRow(src, dst, count, flip);
+        pack(src, dst, count, flip);
     }
+}
+
+} // namespace
+
+void copyBgrx(const BgrxPixels& source, CaptureBitmap& target, int x, int y, PixelCopy mode) noexcept
+{
+    copyRows(source, target, x, y, mode, packRow);
+}
+
+void copyBgraOnWhite(const BgrxPixels& source, CaptureBitmap& target, int x, int y, PixelCopy mode) noexcept
+{
+    copyRows(source, target, x, y, mode, packRowOnWhite);
 }
 
 } // namespace kel

@@ -23,4 +23,8 @@ struct BgrxPixels {
 // Inverted stores 255 - value for every channel. One pass, no intermediate buffer.
 void copyBgrx(const BgrxPixels& source, CaptureBitmap& target, int x, int y, PixelCopy mode) noexcept;
 
+// As copyBgrx for pixels whose fourth byte is alpha (not premultiplied): a translucent pixel is
+// first laid on white, as parts outside the screen are, then copied.
+void copyBgraOnWhite(const BgrxPixels& source, CaptureBitmap& target, int x, int y, PixelCopy mode) noexcept;
+
 } // namespace kel

@@ -3,11 +3,15 @@
 #include "wayland/portal_back_end.h"
 #include "wayland/portal_request.h"
 
+#include "io/read_file.h"
+
 #include <QFile>
-#include <QImageReader>
 #include <QUrl>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +21,9 @@ namespace kel::wayland {
 namespace {
 
 const QString ScreenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
+
+// A PNG of a screen of 8192 x 8192 pixels, stored without compression, is about 256 MiB.
+constexpr std::size_t MaxPictureFileBytes = std::size_t{320} << 20;
 
 // File times come from the kernel's coarse clock, a few milliseconds behind the one read here.
 constexpr std::chrono::seconds FileClockSlack{1};
@@ -72,20 +79,23 @@ bool removePortalFile(const QString& path, std::chrono::system_clock::time_point
     return ::unlink(name.constData()) == 0;
 }
 
-QImage readPortalPicture(const QString& path, std::chrono::system_clock::time_point askedAt)
+ScreenPicture readPortalPicture(const QString& path, std::chrono::system_clock::time_point askedAt)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    QImage picture = reader.read();
+    std::optional<std::string> bytes;
+    std::string problem;
+    try {
+        bytes = readFileIfExists(QFile::encodeName(path).toStdString(), MaxPictureFileBytes);
+    } catch (const std::system_error& failure) {
+        problem = failure.what();
+    }
     // Read or not, a screenshot must not lie about for others to read, nor pile up.
     removePortalFile(path, askedAt);
-    if (picture.isNull())
-        throw std::runtime_error(QStringLiteral("the desktop portal's picture %1 cannot be read: %2")
-                                     .arg(path, reader.errorString())
-                                     .toStdString());
-    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
-        picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    return picture;
+    if (!bytes)
+        throw std::runtime_error(
+            QStringLiteral("the desktop portal's picture %1 cannot be read: %2")
+                .arg(path, problem.empty() ? QStringLiteral("it is missing") : QString::fromStdString(problem))
+                .toStdString());
+    return {QByteArray::fromStdString(*bytes), path};
 }
 
 PortalPicture takePortalScreenshot(const QDBusConnection& bus, ScreenshotKind kind, PortalWaits waits)

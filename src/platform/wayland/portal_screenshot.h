@@ -1,8 +1,9 @@
 #pragma once
 // The screen through the desktop portal's Screenshot interface.
 
+#include "wayland/screen_picture.h"
+
 #include <QDBusConnection>
-#include <QImage>
 #include <QString>
 #include <QVariantMap>
 
@@ -22,7 +23,7 @@ struct PortalWaits {
 
 // The picture of one Screenshot request, read and with the portal's file removed.
 struct PortalPicture {
-    QImage image;                                   // Format_RGB32 or Format_ARGB32
+    ScreenPicture picture;
     std::chrono::steady_clock::time_point answered; // when the portal's answer came
 };
 
@@ -36,10 +37,10 @@ PortalPicture takePortalScreenshot(const QDBusConnection& bus, ScreenshotKind ki
 // (no other host) with an absolute path. Throws std::runtime_error when they name none.
 QString screenshotFileOf(const QVariantMap& results);
 
-// Reads the portal's picture file at once, in QImage::Format_RGB32 or Format_ARGB32 (blue, green,
-// red, X bytes in memory), and removes it (see removePortalFile). Throws std::runtime_error when
-// it cannot be read.
-QImage readPortalPicture(const QString& path, std::chrono::system_clock::time_point askedAt);
+// Reads the portal's picture file at once and removes it (see removePortalFile); its pixels are
+// decoded as the capture takes them. Throws std::runtime_error when it cannot be read or is no
+// picture.
+ScreenPicture readPortalPicture(const QString& path, std::chrono::system_clock::time_point askedAt);
 
 // Removes the file a portal wrote for a request made at `askedAt`, wherever the desktop put it
 // (/tmp/out.png, ~/Screenshot-N.png, ~/Pictures/Screenshot_*.png): only a regular file of this

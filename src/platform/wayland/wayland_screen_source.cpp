@@ -6,8 +6,6 @@
 #include "wayland/sway_ipc.h"
 #include "wayland/window_picture.h"
 
-#include "bitmap/bgrx_copy.h"
-
 #include <stdexcept>
 #include <utility>
 
@@ -16,21 +14,6 @@ namespace kel::wayland {
 namespace {
 
 constexpr std::chrono::milliseconds CompositorLimit{2000};
-
-// Copies the picture from (sourceX, sourceY) over the white target; what lies outside the picture stays white.
-void copyPicture(const QImage& picture, CaptureBitmap& target, int sourceX, int sourceY, PixelCopy mode)
-{
-    // The picture's origin lands at minus the source point in the target; what lies outside the
-    // picture stays white. long long keeps -INT_MIN from overflowing before the copy clips it.
-    const long long x = -static_cast<long long>(sourceX);
-    const long long y = -static_cast<long long>(sourceY);
-    if (picture.isNull() || x > target.width() || y > target.height() || x < -static_cast<long long>(picture.width()) ||
-        y < -static_cast<long long>(picture.height()))
-        return;
-    const BgrxPixels pixels{picture.constBits(), picture.width(), picture.height(),
-                            static_cast<std::size_t>(picture.bytesPerLine())};
-    copyBgrx(pixels, target, static_cast<int>(x), static_cast<int>(y), mode);
-}
 
 } // namespace
 
@@ -49,13 +32,13 @@ std::optional<WindowInLayout> WaylandScreenSource::activeWindow() const
     return kwinActiveWindow(bus_, CompositorLimit);
 }
 
-QImage WaylandScreenSource::take(Shot shot)
+ScreenPicture WaylandScreenSource::take(Shot shot)
 {
     askedAt_ = std::chrono::steady_clock::now();
     if (shot == Shot::WholeScreen && kwinMayServe_) {
         if (std::optional<QImage> workspace = kwinWorkspacePicture(bus_, waits_.machine)) {
             answeredAt_ = std::chrono::steady_clock::now();
-            return laidOnWhite(*std::move(workspace));
+            return ScreenPicture(*std::move(workspace));
         }
         kwinMayServe_ = false; // not KDE, or not this program's to use: it stays so for the run
     }
@@ -63,14 +46,15 @@ QImage WaylandScreenSource::take(Shot shot)
         takePortalScreenshot(bus_, shot == Shot::Chosen ? ScreenshotKind::Chosen : ScreenshotKind::WholeScreen, waits_);
     answeredAt_ = taken.answered;
     // A chosen window comes with its shadow around it; the screen has nothing translucent.
-    return shot == Shot::Chosen ? windowWithoutShadow(taken.image) : laidOnWhite(std::move(taken.image));
+    return shot == Shot::Chosen ? ScreenPicture(windowWithoutShadow(taken.picture.toImage()))
+                                : std::move(taken.picture);
 }
 
 GrabResult WaylandScreenSource::grab(CaptureKind kind, PixelCopy mode)
 {
     if (!bus_.isConnected())
         return NoPicture::NoScreen;
-    QImage picture;
+    ScreenPicture picture;
     ScreenRect rect;
     switch (kind) {
     case CaptureKind::Desktop:
@@ -93,8 +77,8 @@ GrabResult WaylandScreenSource::grab(CaptureKind kind, PixelCopy mode)
     }
     if (rect.empty())
         return NoPicture::NoWindow;
-    CaptureBitmap target(rect.width(), rect.height());
-    copyPicture(picture, target, rect.left, rect.top, mode);
+    CaptureBitmap target(rect.width(), rect.height(), CaptureBitmap::Unfilled{});
+    picture.copyTo(target, rect.left, rect.top, mode);
     return target;
 }
 

@@ -7,7 +7,6 @@
 #include "wayland/window_layout.h"
 
 #include <QDBusConnection>
-#include <QImage>
 #include <QString>
 
 #include <chrono>
@@ -36,7 +35,7 @@ private:
     // it cannot, and the desktop's own dialog must choose.
     std::optional<WindowInLayout> activeWindow() const;
     enum class Shot { WholeScreen, Chosen };
-    QImage take(Shot shot);
+    ScreenPicture take(Shot shot);
 
     QDBusConnection bus_;
     QString swaySocket_;
