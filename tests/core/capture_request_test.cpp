@@ -1,6 +1,7 @@
 #include "capture/capture_request.h"
 #include "capture/capture_stamp.h"
 #include "capture/system_clock.h"
+#include "encode/jpeg_encoder.h"
 #include "io/atomic_file.h"
 #include "pdfpage/pdf_page_composer.h"
 
@@ -270,6 +271,48 @@ TEST_F(CaptureRequestTest, FailingOutputEndsTheRequestAndPropagates)
         EXPECT_EQ(savedNames().size(), 1u) << "the next request works";
         fs::remove_all(saveFolder);
     }
+}
+
+// A screen that hands over a picture with no pixels, which the JPEG encoder refuses.
+class EmptyScreen : public ScreenGrabber {
+public:
+    GrabResult grab(CaptureKind /*kind*/, PixelCopy /*mode*/) override { return CaptureBitmap(0, 0); }
+};
+
+// The JPEG is encoded on a thread of its own while the preview shows: its failure reaches the
+// caller as the encoder's own error once the preview has been up, and no file is left.
+TEST_F(CaptureRequestTest, FailingEncodeReachesTheCallerAndLeavesNoFile)
+{
+    EmptyScreen empty;
+    CaptureRequest fromEmpty{empty, clipboard, preview, printer, clock, composer, settings, saveFolder};
+    for (const FileKind kind : {FileKind::Jpeg, FileKind::Pdf}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        settings.filekind = kind;
+        log.clear();
+        EXPECT_THROW(fromEmpty.onHotKey(DesktopHotKeyId), JpegError);
+        EXPECT_FALSE(fromEmpty.busy());
+        EXPECT_FALSE(preview.shown);
+        EXPECT_TRUE(called("preview.showOnTop"));
+        EXPECT_EQ(log.back(), "preview.hide");
+        EXPECT_TRUE(savedNames().empty());
+    }
+}
+
+// A failure while the preview shows (the encoder still at work) ends the request cleanly; the
+// encoder is waited for, not left reading a capture that is gone.
+TEST_F(CaptureRequestTest, FailingPreviewWhileEncodingEndsTheRequest)
+{
+    for (const FileKind kind : {FileKind::Jpeg, FileKind::Pdf}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        settings.filekind = kind;
+        preview.onShow = [] { throw std::runtime_error("the preview cannot be shown"); };
+        EXPECT_THROW(request.onHotKey(DesktopHotKeyId), std::runtime_error);
+        EXPECT_FALSE(request.busy());
+        EXPECT_FALSE(preview.shown);
+        EXPECT_TRUE(savedNames().empty());
+    }
+    preview.onShow = nullptr;
+    EXPECT_EQ(request.onHotKey(DesktopHotKeyId), CaptureOutcome::Done) << "the next request works";
 }
 
 TEST_F(CaptureRequestTest, FailingClipboardEndsBeforeThePreview)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace kel {
 
@@ -50,7 +51,11 @@ int removeStaleCaptureTemporaries(const std::string& saveFolder) noexcept
 
 std::filesystem::path saveJpegFile(const CaptureBitmap& picture, const std::filesystem::path& wanted)
 {
-    const std::vector<std::uint8_t> jpeg = encodeJpeg(picture);
+    return saveJpegFile(encodeJpeg(picture), wanted);
+}
+
+std::filesystem::path saveJpegFile(std::span<const std::uint8_t> jpeg, const std::filesystem::path& wanted)
+{
     AtomicFile file(wanted);
     file.write(jpeg);
     return file.commitUnderFreeName();
@@ -67,8 +72,14 @@ std::filesystem::path saveBmpFile(const CaptureBitmap& picture, const std::files
 std::filesystem::path savePdfFile(const CaptureBitmap& picture, const std::filesystem::path& wanted,
                                   PdfPageComposer& composer)
 {
+    return savePdfFile(picture.width(), picture.height(), encodeJpeg(picture), wanted, composer);
+}
+
+std::filesystem::path savePdfFile(int width, int height, std::vector<std::uint8_t>&& jpeg,
+                                  const std::filesystem::path& wanted, PdfPageComposer& composer)
+{
     // The composer takes the encoded bytes over instead of copying them.
-    return composer.composeUnderFreeName(picture.width(), picture.height(), encodeJpeg(picture), wanted);
+    return composer.composeUnderFreeName(width, height, std::move(jpeg), wanted);
 }
 
 } // namespace kel

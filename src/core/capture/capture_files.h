@@ -7,10 +7,13 @@
 #include "bitmap/capture_bitmap.h"
 #include "settings/capture_settings.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kel {
 
@@ -28,9 +31,14 @@ bool isCaptureFileName(std::string_view name) noexcept;
 int removeStaleCaptureTemporaries(const std::string& saveFolder) noexcept;
 
 std::filesystem::path saveJpegFile(const CaptureBitmap& picture, const std::filesystem::path& wanted);
+// The capture's JPEG encoded already (encodeJpeg).
+std::filesystem::path saveJpegFile(std::span<const std::uint8_t> jpeg, const std::filesystem::path& wanted);
 std::filesystem::path saveBmpFile(const CaptureBitmap& picture, const std::filesystem::path& wanted);
 // A one-page PDF whose picture is the capture's JPEG (the same bytes a .jpg file would hold).
 std::filesystem::path savePdfFile(const CaptureBitmap& picture, const std::filesystem::path& wanted,
                                   PdfPageComposer& composer);
+// The same from the JPEG of a width × height capture, whose bytes the composer takes over.
+std::filesystem::path savePdfFile(int width, int height, std::vector<std::uint8_t>&& jpeg,
+                                  const std::filesystem::path& wanted, PdfPageComposer& composer);
 
 } // namespace kel

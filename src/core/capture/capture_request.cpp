@@ -2,11 +2,13 @@
 
 #include "capture/capture_files.h"
 #include "capture/capture_stamp.h"
+#include "encode/background_jpeg.h"
 #include "io/atomic_file.h"
 #include "pdfpage/pdf_page_composer.h"
 #include "print/print_job.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace kel {
 
@@ -95,12 +97,17 @@ CaptureOutcome CaptureRequest::saveToFile(const CaptureBitmap& picture, FileKind
     const std::filesystem::path wanted = saveFolder_ + stamp + std::string(*extension);
     preview_.setSavePath(firstFreeName(wanted).string());
     previewShown_ = true;
+    // The JPEG (of a .jpg file or of the PDF's page) is encoded while the preview shows; the file
+    // is still written after it, as before. The capture outlives the encoder, which joins first.
+    std::optional<BackgroundJpeg> jpeg;
+    if (filekind == FileKind::Jpeg || filekind == FileKind::Pdf)
+        jpeg.emplace(picture);
     preview_.showOnTop();
     std::filesystem::path saved;
     switch (filekind) {
-    case FileKind::Jpeg: saved = saveJpegFile(picture, wanted); break;
+    case FileKind::Jpeg: saved = saveJpegFile(jpeg->take(), wanted); break;
     case FileKind::Bmp: saved = saveBmpFile(picture, wanted); break;
-    case FileKind::Pdf: saved = savePdfFile(picture, wanted, pdf_); break;
+    case FileKind::Pdf: saved = savePdfFile(picture.width(), picture.height(), jpeg->take(), wanted, pdf_); break;
     case FileKind::None: // has no extension: ended above
         break;
     }
