@@ -17,12 +17,11 @@ if [ -z "${HARNESS_RUN:-}" ]; then
   for f in bench/wayland/kel_wayland_capture_bench src/app/kelpictavo src/app/resident/kelpictavo; do
     [ -x "$BUILD/$f" ] || { echo "capture_bench.sh: build $f first" >&2; exit 2; }
   done
-  STAGE=$(mktemp -d); trap 'rm -rf "$STAGE"' EXIT
-  mkdir -p "$STAGE/resident"
-  cp "$BUILD/bench/wayland/kel_wayland_capture_bench" "$BUILD/src/app/kelpictavo" "$ROOT/tests/desktop/lib.sh" "$HERE/capture_bench.sh" "$STAGE/"
-  cp "$BUILD/src/app/resident/kelpictavo" "$STAGE/resident/"
   echo "# $(date -u +%F' '%H:%MZ) | $(nproc) cores | loadavg $(cut -d' ' -f1-3 /proc/loadavg) | RUNS=${RUNS:-11}"
-  KEL_RUNS=${RUNS:-11} bash "$ROOT/tests/wayland/harness.sh" -g 1920x1080 -b "$STAGE" -- bash -c 'exec bash "$HARNESS_RUN/bin/capture_bench.sh"'
+  . "$ROOT/tests/wayland/stage.sh"
+  KELPICTAVO=$BUILD/src/app/kelpictavo KEL_RESIDENT=$BUILD/src/app/resident/kelpictavo KEL_DESKTOP_DIR=$ROOT/tests/desktop \
+    KEL_RUNS=${RUNS:-11} run_staged "$HERE/capture_bench.sh" "$ROOT/tests/wayland/harness.sh" -g 1920x1080 -- \
+    "$BUILD/bench/wayland/kel_wayland_capture_bench"
   exit
 fi
 

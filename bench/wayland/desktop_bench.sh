@@ -19,13 +19,11 @@ if [ -z "${HARNESS_RUN:-}" ]; then
   for f in src/app/kelpictavo src/app/resident/kelpictavo; do
     [ -x "$BUILD/$f" ] || { echo "desktop_bench.sh: build $f first" >&2; exit 2; }
   done
-  STAGE=$(mktemp -d); trap 'rm -rf "$STAGE"' EXIT
-  mkdir -p "$STAGE/resident"
-  cp "$BUILD/src/app/kelpictavo" "$ROOT/tests/desktop/lib.sh" "$HERE/desktop_bench.sh" "$HERE/bare_portal_shot.py" "$STAGE/"
-  cp "$BUILD/src/app/resident/kelpictavo" "$STAGE/resident/"
   echo "# $DESKTOP | $(date -u +%F' '%H:%MZ) | $(nproc) cores | loadavg $(cut -d' ' -f1-3 /proc/loadavg) | RUNS=${RUNS:-10}"
-  KEL_BENCH_DESKTOP=$DESKTOP KEL_RUNS=${RUNS:-10} bash "$ROOT/tests/wayland/desktop_harness.sh" -d "$DESKTOP" -b "$STAGE" -- \
-    bash -c 'exec bash "$HARNESS_RUN/bin/desktop_bench.sh"'
+  . "$ROOT/tests/wayland/stage.sh"
+  KELPICTAVO=$BUILD/src/app/kelpictavo KEL_RESIDENT=$BUILD/src/app/resident/kelpictavo KEL_DESKTOP_DIR=$ROOT/tests/desktop \
+    KEL_BENCH_DESKTOP=$DESKTOP KEL_RUNS=${RUNS:-10} \
+    run_staged "$HERE/desktop_bench.sh" "$ROOT/tests/wayland/desktop_harness.sh" -d "$DESKTOP" -- "$HERE/bare_portal_shot.py"
   exit
 fi
 
