@@ -174,9 +174,12 @@ Reply Resident::capture(int id)
     }
     const CaptureOutcome outcome = request_.onHotKey(id);
     // A capture's buffers are large and freed all at once; hand them back to the system rather
-    // than keeping them for a program that mostly waits.
-    if (!request_.busy())
-        malloc_trim(0);
+    // than keeping them for a program that mostly waits. Once the answer has gone: the command
+    // waiting for it need not wait for this too.
+    QTimer::singleShot(0, this, [this] {
+        if (!request_.busy())
+            malloc_trim(0);
+    });
     switch (outcome) {
     case CaptureOutcome::Done: return {ReplyKind::Done, {}};
     case CaptureOutcome::Dropped: return {ReplyKind::Busy, "another capture is running"};
