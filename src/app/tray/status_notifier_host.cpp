@@ -1,10 +1,10 @@
 #include "tray/status_notifier_host.h"
 
+#include "dbus/bus_call.h"
+
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusReply>
-#include <QDBusVariant>
+
+#include <chrono>
 
 namespace kel::app {
 
@@ -12,7 +12,7 @@ namespace {
 
 const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
-constexpr int kReplyLimitMs = 2000;
+constexpr std::chrono::milliseconds kReplyLimit{2000};
 
 } // namespace
 
@@ -29,14 +29,12 @@ StatusNotifierHostWatch::StatusNotifierHostWatch(QObject* parent)
 
 bool StatusNotifierHostWatch::hostRegistered()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kWatcherService))
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!dbus::serviceRunning(bus, kWatcherService))
         return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, kReplyLimitMs);
-    return reply.isValid() && reply.value().variant().toBool();
+    const auto registered = dbus::propertyValue(bus, kWatcherService, kWatcherPath, kWatcherService,
+                                                QStringLiteral("IsStatusNotifierHostRegistered"), kReplyLimit);
+    return registered && registered->toBool();
 }
 
 void StatusNotifierHostWatch::check()

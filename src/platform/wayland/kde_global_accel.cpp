@@ -1,12 +1,13 @@
 #include "wayland/kde_global_accel.h"
 
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusMetaType>
+#include "dbus/bus_call.h"
+
+#include <QDBusArgument>
 #include <QList>
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 
 namespace kel::wayland {
 
@@ -15,7 +16,7 @@ namespace {
 const QString AccelService = QStringLiteral("org.kde.kglobalaccel");
 const QString AccelPath = QStringLiteral("/kglobalaccel");
 const QString AccelInterface = QStringLiteral("org.kde.KGlobalAccel");
-constexpr int AccelLimitMs = 5000;
+constexpr std::chrono::milliseconds AccelLimit{5000};
 
 // Qt's key codes, as kglobalaccel stores them.
 constexpr int QtPrint = 0x01000009;
@@ -27,21 +28,21 @@ constexpr int QtControl = 0x04000000;
 constexpr int QtMeta = 0x10000000;
 constexpr int QtModifiers = 0x7E000000;
 
-QDBusMessage askAccel(const QDBusConnection& bus, const QString& method, const QVariantList& arguments)
+// kglobalaccel's answer; nullopt when it fails or does not answer in time.
+std::optional<QVariant> askAccel(const QDBusConnection& bus, const QString& method, const QVariantList& arguments)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(AccelService, AccelPath, AccelInterface, method);
-    call.setArguments(arguments);
-    return bus.call(call, QDBus::Block, AccelLimitMs);
+    return dbus::firstValue(dbus::callBlocking(
+        bus, dbus::methodCall(AccelService, AccelPath, AccelInterface, method, arguments), AccelLimit));
 }
 
 // The keys kglobalaccel has made active for an action.
 QList<int> activeKeys(const QDBusConnection& bus, const KdeAction& action)
 {
-    const QDBusMessage reply =
+    const auto reply =
         askAccel(bus, QStringLiteral("shortcut"), {QStringList{action.component, action.action, QString(), QString()}});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    if (!reply)
         return {};
-    QList<int> keys = qdbus_cast<QList<int>>(reply.arguments().constFirst());
+    QList<int> keys = qdbus_cast<QList<int>>(*reply);
     keys.removeAll(0); // an action without a key lists 0
     return keys;
 }
@@ -49,10 +50,10 @@ QList<int> activeKeys(const QDBusConnection& bus, const KdeAction& action)
 // "Spectacle's \"Launch Spectacle\"" for the action that holds `key`; empty when none does.
 QString holderOf(const QDBusConnection& bus, int key)
 {
-    const QDBusMessage reply = askAccel(bus, QStringLiteral("action"), {key});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    const auto reply = askAccel(bus, QStringLiteral("action"), {key});
+    if (!reply)
         return {};
-    const QStringList holder = reply.arguments().constFirst().toStringList();
+    const QStringList holder = reply->toStringList();
     if (holder.size() < 4 || holder.at(0).isEmpty())
         return {};
     const QString component = holder.at(2).isEmpty() ? holder.at(0) : holder.at(2);
@@ -117,8 +118,7 @@ int qtKeyCode(const HotKeyBinding& binding)
 std::optional<KdeKeyCheck> checkKdeShortcut(const QDBusConnection& bus, const KdeAction& action,
                                             const HotKeyBinding& preferred)
 {
-    const QDBusConnectionInterface* names = bus.interface();
-    if (names == nullptr || !names->isServiceRegistered(AccelService).value())
+    if (!dbus::serviceRunning(bus, AccelService))
         return std::nullopt;
     const QString where =
         QStringLiteral("System Settings → Shortcuts → %1 → \"%2\"").arg(action.component, action.caption);

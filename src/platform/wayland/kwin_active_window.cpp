@@ -1,5 +1,8 @@
 #include "wayland/kwin_active_window.h"
 
+#include "dbus/bus_call.h"
+#include "wayland/portal_request.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -14,8 +17,6 @@
 #include <limits>
 #include <optional>
 #include <utility>
-
-#include <unistd.h>
 
 namespace kel::wayland {
 
@@ -59,9 +60,7 @@ private:
 
 QDBusMessage scriptingCall(const QString& method, const QVariantList& arguments)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(KWinService, ScriptingPath, ScriptingInterface, method);
-    call.setArguments(arguments);
-    return call;
+    return dbus::methodCall(KWinService, ScriptingPath, ScriptingInterface, method, arguments);
 }
 
 // Nullopt for what is no number or lies beyond what an int holds.
@@ -130,8 +129,7 @@ std::optional<WindowInLayout> kwinActiveWindow(const QDBusConnection& bus, std::
     if (kwin.isEmpty())
         return std::nullopt;
 
-    static unsigned counter = 0;
-    const QString token = QStringLiteral("kelpictavo_%1_%2").arg(::getpid()).arg(++counter);
+    const QString token = newHandleToken();
     const QString path = QStringLiteral("/org/kelpictavo/ActiveWindow/") + token;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     QTemporaryFile script((folder.isEmpty() ? QDir::tempPath() : folder) + QStringLiteral("/kelpictavo-XXXXXX.js"));
@@ -145,11 +143,9 @@ std::optional<WindowInLayout> kwinActiveWindow(const QDBusConnection& bus, std::
     QDBusConnection connection(bus);
     if (!connection.registerVirtualObject(path, &catcher))
         return std::nullopt;
-    const int limitMs = static_cast<int>(limit.count());
-    const QDBusMessage loaded =
-        connection.call(scriptingCall(QStringLiteral("loadScript"), {script.fileName(), token}), QDBus::Block, limitMs);
-    if (loaded.type() == QDBusMessage::ReplyMessage && !loaded.arguments().isEmpty() &&
-        loaded.arguments().constFirst().toInt() >= 0) {
+    const auto loaded = dbus::firstValue(
+        dbus::callBlocking(connection, scriptingCall(QStringLiteral("loadScript"), {script.fileName(), token}), limit));
+    if (loaded && loaded->toInt() >= 0) {
         // start() runs every script loaded and not yet running: ours.
         connection.send(scriptingCall(QStringLiteral("start"), {}));
         QTimer::singleShot(limit, &waiting, &QEventLoop::quit);

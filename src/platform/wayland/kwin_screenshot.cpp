@@ -3,7 +3,6 @@
 #include "dbus/bus_call.h"
 
 #include <QDBusArgument>
-#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -98,8 +97,7 @@ std::optional<RawPictureLayout> rawPictureLayout(const QVariantMap& answer)
 std::optional<QImage> kwinWorkspacePicture(const QDBusConnection& bus, std::chrono::milliseconds limit)
 {
     // Asked only of a KWin already running: a call would start one through D-Bus activation.
-    const QDBusConnectionInterface* names = bus.interface();
-    if (names == nullptr || !names->isServiceRegistered(KWinService).value())
+    if (!dbus::serviceRunning(bus, KWinService))
         return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + limit;
 

@@ -1,12 +1,14 @@
 #include "wayland/portal_back_end.h"
 
+#include "dbus/bus_call.h"
+
 #include <QDBusArgument>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDir>
 #include <QMap>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <chrono>
 
 namespace kel::wayland {
 
@@ -15,21 +17,15 @@ namespace {
 const QString StoreService = QStringLiteral("org.freedesktop.impl.portal.PermissionStore");
 const QString StorePath = QStringLiteral("/org/freedesktop/impl/portal/PermissionStore");
 const QString ScreenshotTable = QStringLiteral("screenshot");
-constexpr int StoreLimitMs = 5000;
-
-bool serviceRunning(const QDBusConnection& bus, const QString& name)
-{
-    const QDBusConnectionInterface* names = bus.interface();
-    return names != nullptr && names->isServiceRegistered(name).value();
-}
+constexpr std::chrono::milliseconds StoreLimit{5000};
 
 } // namespace
 
 PortalBackEnd portalBackEnd(const QDBusConnection& bus)
 {
-    if (serviceRunning(bus, QStringLiteral("org.freedesktop.impl.portal.desktop.gnome")))
+    if (dbus::serviceRunning(bus, QStringLiteral("org.freedesktop.impl.portal.desktop.gnome")))
         return PortalBackEnd::Gnome;
-    if (serviceRunning(bus, QStringLiteral("org.freedesktop.impl.portal.desktop.kde")))
+    if (dbus::serviceRunning(bus, QStringLiteral("org.freedesktop.impl.portal.desktop.kde")))
         return PortalBackEnd::Kde;
     // Not started yet: the portal chooses its back end by the desktop's name, as here.
     const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'));
@@ -42,14 +38,15 @@ PortalBackEnd portalBackEnd(const QDBusConnection& bus)
 
 ScreenshotPermission gnomeScreenshotPermission(const QDBusConnection& bus)
 {
-    QDBusMessage lookup =
-        QDBusMessage::createMethodCall(StoreService, StorePath, StoreService, QStringLiteral("Lookup"));
-    lookup.setArguments({ScreenshotTable, ScreenshotTable});
-    const QDBusMessage reply = bus.call(lookup, QDBus::Block, StoreLimitMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    const auto table = dbus::firstValue(
+        dbus::callBlocking(bus,
+                           dbus::methodCall(StoreService, StorePath, StoreService, QStringLiteral("Lookup"),
+                                            {ScreenshotTable, ScreenshotTable}),
+                           StoreLimit));
+    if (!table)
         return ScreenshotPermission::NotAsked; // no such table yet: nobody was asked
     QMap<QString, QStringList> byApp;
-    reply.arguments().constFirst().value<QDBusArgument>() >> byApp;
+    table->value<QDBusArgument>() >> byApp;
     // The empty app id stands for every program outside a sandbox.
     const auto answer = byApp.constFind(QString());
     if (answer == byApp.constEnd() || answer->isEmpty())

@@ -1,13 +1,13 @@
 #include "wayland/portal_request.h"
 
+#include "dbus/bus_call.h"
+
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusVariant>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -45,10 +45,7 @@ void disconnectResponse(const QDBusConnection& bus, const QString& path, Respons
 
 void ResponseCatcher::onResponse(uint response, const QVariantMap& results)
 {
-    if (answered || !calledFromDBus())
-        return;
-    const QString owner = bus_.interface()->serviceOwner(PortalService);
-    if (message().service() != owner)
+    if (answered || !calledFromDBus() || !dbus::sentByOwnerOf(bus_, message(), PortalService))
         return;
     answered = true;
     answer = {response, results};
@@ -150,13 +147,9 @@ uint portalInterfaceVersion(const QDBusConnection& bus, const QString& interface
 {
     if (!bus.isConnected())
         return 0;
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        PortalService, PortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    message.setArguments({interface, QStringLiteral("version")});
-    const QDBusMessage reply = bus.call(message, QDBus::Block, static_cast<int>(limit.count()));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return 0;
-    return reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
+    const auto version =
+        dbus::propertyValue(bus, PortalService, PortalPath, interface, QStringLiteral("version"), limit);
+    return version ? version->toUInt() : 0;
 }
 
 } // namespace kel::wayland

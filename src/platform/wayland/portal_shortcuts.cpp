@@ -4,10 +4,10 @@
 #include "wayland/portal_request.h"
 
 #include "capture/capture_kind.h"
+#include "dbus/bus_call.h"
 #include "dbus/dbus_structure.h"
 
 #include <QDBusArgument>
-#include <QDBusConnectionInterface>
 #include <QList>
 #include <QTimer>
 
@@ -169,9 +169,10 @@ void PortalShortcuts::closeSession()
     if (session_.isEmpty())
         return;
     // Waited for: the next session takes the same path.
-    bus_.call(QDBusMessage::createMethodCall(PortalService, session_, QStringLiteral("org.freedesktop.portal.Session"),
-                                             QStringLiteral("Close")),
-              QDBus::Block, static_cast<int>(waits_.machine.count()));
+    dbus::callBlocking(bus_,
+                       dbus::methodCall(PortalService, session_, QStringLiteral("org.freedesktop.portal.Session"),
+                                        QStringLiteral("Close")),
+                       waits_.machine);
     session_.clear();
     outcomes_.clear();
 }
@@ -253,8 +254,7 @@ void PortalShortcuts::settle(const std::map<int, QString>& triggers)
 
 bool PortalShortcuts::fromPortal() const
 {
-    const QDBusConnectionInterface* names = bus_.interface();
-    return calledFromDBus() && names != nullptr && message().service() == names->serviceOwner(PortalService).value();
+    return calledFromDBus() && dbus::sentByOwnerOf(bus_, message(), PortalService);
 }
 
 void PortalShortcuts::onShortcutsChanged(const QDBusMessage& message)
