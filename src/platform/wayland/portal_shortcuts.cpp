@@ -41,23 +41,21 @@ const QDBusArgument& operator>>(const QDBusArgument& in, PortalShortcut& shortcu
 
 QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The portal's shortcut id of the capture kind whose hot key is `id`.
-QString shortcutIdOf(int id)
+// A text of the capture kind whose hot key is `id`; empty for an id of no kind.
+QString kindText(int id, std::string_view CaptureKindInfo::*text)
 {
     const auto kind = captureKindOfHotKeyId(id);
-    return kind ? fromView(captureKindInfo(*kind).shortcutId) : QString();
+    return kind ? fromView(captureKindInfo(*kind).*text) : QString();
 }
+
+// The portal's shortcut id, and its description, of the capture kind whose hot key is `id`.
+QString shortcutIdOf(int id) { return kindText(id, &CaptureKindInfo::shortcutId); }
+QString descriptionOf(int id) { return kindText(id, &CaptureKindInfo::description); }
 
 int idOfShortcut(const QString& shortcutId)
 {
     const auto kind = captureKindOfShortcutId(shortcutId.toStdString());
     return kind ? captureKindInfo(*kind).hotKeyId : 0;
-}
-
-QString descriptionOf(int id)
-{
-    const auto kind = captureKindOfHotKeyId(id);
-    return kind ? fromView(captureKindInfo(*kind).description) : QString();
 }
 
 QString sessionPathOf(const QVariant& handle)
