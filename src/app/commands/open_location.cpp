@@ -1,8 +1,10 @@
 #include "commands/open_location.h"
 
+#include "dbus/bus_call.h"
+
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -60,8 +62,7 @@ void showInFolder(const QString& file)
 {
     const QString service = QStringLiteral("org.freedesktop.FileManager1");
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected() && (bus.interface()->isServiceRegistered(service) ||
-                              bus.interface()->activatableServiceNames().value().contains(service))) {
+    if (dbus::serviceAvailable(bus, service)) {
         QDBusMessage show = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
                                                            service, QStringLiteral("ShowItems"));
         show << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)} << QString();

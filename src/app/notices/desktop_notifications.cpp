@@ -1,8 +1,9 @@
 #include "notices/desktop_notifications.h"
 
+#include "dbus/bus_call.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -42,9 +43,7 @@ DesktopNotifications::~DesktopNotifications() = default;
 bool DesktopNotifications::serverRuns()
 {
     // A server that the bus starts on the first notification counts as running.
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && (bus.interface()->isServiceRegistered(kService) ||
-                                 bus.interface()->activatableServiceNames().value().contains(kService));
+    return dbus::serviceAvailable(QDBusConnection::sessionBus(), kService);
 }
 
 quint64 DesktopNotifications::send(Notification notification)

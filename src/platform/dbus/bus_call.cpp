@@ -28,6 +28,12 @@ bool serviceRunning(const QDBusConnection& bus, const QString& name)
     return bus.isConnected() && names != nullptr && names->isServiceRegistered(name).value();
 }
 
+bool serviceAvailable(const QDBusConnection& bus, const QString& name)
+{
+    const QDBusConnectionInterface* names = bus.interface();
+    return serviceRunning(bus, name) || (names != nullptr && names->activatableServiceNames().value().contains(name));
+}
+
 bool sentByOwnerOf(const QDBusConnection& bus, const QDBusMessage& message, const QString& name)
 {
     const QDBusConnectionInterface* names = bus.interface();

@@ -19,6 +19,9 @@ QDBusMessage methodCall(const QString& service, const QString& path, const QStri
 // (a call to it would, through D-Bus activation).
 bool serviceRunning(const QDBusConnection& bus, const QString& name);
 
+// Whether the name is running, or is one the bus starts on the first call to it.
+bool serviceAvailable(const QDBusConnection& bus, const QString& name);
+
 // Whether the message comes from the present owner of the well-known name (false while it has none).
 bool sentByOwnerOf(const QDBusConnection& bus, const QDBusMessage& message, const QString& name);
 
