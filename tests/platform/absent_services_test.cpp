@@ -10,11 +10,10 @@
 #include "wayland/portal_request.h"
 #include "wayland/portal_shortcuts.h"
 
+#include "support/private_bus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,52 +26,11 @@ int argc = 1;
 char name[] = "kel_dbus_unit_tests";
 char* argv[] = {name, nullptr};
 
-const QString BusName = QStringLiteral("empty");
-
-// A private dbus-daemon with no service folders, so that no call starts a service.
-class EmptyBus {
-public:
-    EmptyBus()
-    {
-        QFile config(folder_.filePath(QStringLiteral("bus.conf")));
-        if (!config.open(QIODevice::WriteOnly))
-            return;
-        config.write(QStringLiteral(R"(<busconfig><type>session</type><listen>unix:dir=%1</listen>)"
-                                    R"(<auth>EXTERNAL</auth><policy context="default"><allow send_destination="*"/>)"
-                                    R"(<allow receive_sender="*"/><allow own="*"/></policy></busconfig>)")
-                         .arg(folder_.path())
-                         .toUtf8());
-        config.close();
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1")});
-        if (!daemon_.waitForStarted(10000) || !daemon_.waitForReadyRead(10000))
-            return;
-        const QString address = QString::fromUtf8(daemon_.readLine()).trimmed();
-        bus_ = QDBusConnection::connectToBus(address, BusName);
-    }
-    ~EmptyBus()
-    {
-        QDBusConnection::disconnectFromBus(BusName);
-        daemon_.terminate();
-        daemon_.waitForFinished(10000);
-    }
-    EmptyBus(const EmptyBus&) = delete;
-    EmptyBus& operator=(const EmptyBus&) = delete;
-
-    const QDBusConnection& bus() const { return bus_; }
-
-private:
-    QTemporaryDir folder_;
-    QProcess daemon_;
-    QDBusConnection bus_{QString()};
-};
-
 TEST(AbsentServices, EachAnswersNotHere)
 {
     QCoreApplication application(argc, argv);
-    const EmptyBus empty;
-    const QDBusConnection& bus = empty.bus();
+    const kel::test::PrivateBus empty;
+    const QDBusConnection bus = empty.connect(QStringLiteral("program"));
     ASSERT_TRUE(bus.isConnected());
     constexpr std::chrono::seconds Limit{10};
 
@@ -87,7 +45,11 @@ TEST(AbsentServices, EachAnswersNotHere)
          }},
         {"permission store",
          [&] { return kel::wayland::gnomeScreenshotPermission(bus) == kel::wayland::ScreenshotPermission::NotAsked; }},
-        {"portal", [&] { return kel::wayland::portalInterfaceVersion(bus, QStringLiteral("org.freedesktop.portal.Screenshot"), Limit) == 0; }},
+        {"portal",
+         [&] {
+             return kel::wayland::portalInterfaceVersion(bus, QStringLiteral("org.freedesktop.portal.Screenshot"),
+                                                         Limit) == 0;
+         }},
         {"portal's global shortcuts", [&] { return !kel::wayland::PortalShortcuts::offered(bus, Limit); }},
         {"KWin's screenshot", [&] { return !kel::wayland::kwinWorkspacePicture(bus, Limit); }},
         {"KWin's scripting", [&] { return !kel::wayland::kwinActiveWindow(bus, Limit); }},

@@ -6,6 +6,8 @@
 
 #include "wayland/portal_screenshot.h"
 
+#include "support/private_bus.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -15,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -29,7 +30,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -39,6 +39,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using kel::test::PrivateBus;
+using kel::test::processEventsUntil;
 using kel::wayland::PortalWaits;
 using kel::wayland::ScreenshotKind;
 
@@ -66,70 +68,6 @@ private:
     std::unique_ptr<QCoreApplication> application_;
 };
 [[maybe_unused]] const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Runs the event loop until `done` holds, at most `limit`.
-bool processEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
-// A dbus-daemon that activates nothing: no real portal can start on it.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        QFile config(folder_.filePath(QStringLiteral("bus.conf")));
-        if (!config.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write the bus's configuration");
-        config.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
-                                    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
-                         .arg(folder_.path())
-                         .toUtf8());
-        config.close();
-        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                                                      QStringLiteral("--config-file=") + config.fileName()});
-        if (!processEventsUntil([this] { return daemon_.canReadLine() || daemon_.state() == QProcess::NotRunning; }))
-            throw std::runtime_error("dbus-daemon gave no address");
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-        if (address_.isEmpty())
-            throw std::runtime_error("dbus-daemon did not start: " + daemon_.readAllStandardError().toStdString());
-    }
-    ~PrivateBus()
-    {
-        daemon_.terminate();
-        daemon_.waitForFinished(5000);
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    QDBusConnection connect(const QString& name) const
-    {
-        // Each connection's name once per run: a name left behind would mean its old connection.
-        static int count = 0;
-        names_.push_back(QStringLiteral("%1-%2").arg(name).arg(++count));
-        return QDBusConnection::connectToBus(address_, names_.back());
-    }
-    void disconnectAll() const
-    {
-        for (const QString& name : names_)
-            QDBusConnection::disconnectFromBus(name);
-        names_.clear();
-    }
-
-private:
-    QTemporaryDir folder_;
-    QProcess daemon_;
-    QString address_;
-    mutable QStringList names_;
-};
 
 // What the stand-in does with a Screenshot request: after `after`, `writeFile` makes the picture
 // file (the path its Response names), then the Response comes, then a Done signal that tells the
