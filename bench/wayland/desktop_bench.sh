@@ -9,7 +9,8 @@
 #   C: bare_portal_shot.py: one bare Screenshot request to the portal, which also prints its own
 #      round trip from the call to the Response signal
 # and prints the medians, the median of the per-triple ratios A/B and C/B, and A minus C's round
-# trip: the program's own time on top of a bare portal request where the portal serves it. On KDE
+# trip: the program's own time on top of a bare portal request where the portal serves it, and the
+# resident's CPU time per capture, which a loaded machine does not stretch. On KDE
 # this runs twice: the resident as installed (named in a desktop entry, so KWin hands it the screen,
 # as desktop_harness.sh arranges), then a copy that no entry names, which takes the portal's way.
 set -u
@@ -31,6 +32,8 @@ B=$HARNESS_RUN/bin R=$HARNESS_RUN
 KEL_DESKTOP_DIR=$B . "$B/lib.sh"
 RUNS=${KEL_RUNS:-10} KELPICTAVO=$B/kelpictavo
 us() { echo "${EPOCHREALTIME/./}"; }
+# The resident's user and system time so far, in clock ticks: its own work, whatever the load.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$KEL_PID/stat"; }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 if [ "$KEL_BENCH_DESKTOP" = kde ]; then
   tool() { spectacle -b -n -f -o "$R/tool.png" >/dev/null 2>&1; }
@@ -53,6 +56,7 @@ triples() {
   wait_for 60 "$B/kelpictavo" --capture desktop || { echo "the program does not capture"; cat "$R/kelpictavo.log"; exit 1; }
   "$B/kelpictavo" --capture desktop; tool; python3 "$B/bare_portal_shot.py" >/dev/null
   : >"$R/triples"
+  local ticks0; ticks0=$(cpu_ticks)
   for ((i = 0; i < RUNS; i++)); do
     t0=$(us); "$B/kelpictavo" --capture desktop >/dev/null 2>&1 || echo "capture $i failed" >&2; t1=$(us)
     tool || echo "$TOOL failed" >&2; t2=$(us)
@@ -60,6 +64,7 @@ triples() {
     [ "$code" = 0 ] || echo "bare portal request $i answered $code" >&2
     echo "$(( (t1 - t0) / 1000 )) $(( (t2 - t1) / 1000 )) $(( (t3 - t2) / 1000 )) ${trip%.*}" >>"$R/triples"
   done
+  local ticks1; ticks1=$(cpu_ticks)
   col() { cut -d' ' -f"$1" "$R/triples" | median; }
   echo "## $1"
   printf 'A kelpictavo --capture desktop:        %6s ms\n' "$(col 1)"
@@ -68,6 +73,8 @@ triples() {
   printf 'ratio A/B (median of the triples): %s\n' "$(awk '{printf "%.3f\n", $1 / $2}' "$R/triples" | median)"
   printf 'ratio C/B (median of the triples): %s\n' "$(awk '{printf "%.3f\n", $3 / $2}' "$R/triples" | median)"
   printf 'A minus the portal round trip (median of the triples): %s ms\n' "$(awk '{print $1 - $4}' "$R/triples" | median)"
+  printf "the resident's CPU time per capture (all its threads, mean): %s ms\n" \
+    "$(( (ticks1 - ticks0) * 1000 / $(getconf CLK_TCK) / RUNS ))"
 }
 
 start_kelpictavo
