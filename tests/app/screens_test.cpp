@@ -1,10 +1,12 @@
 // With two monitors, the preview and the settings window open on the screen under the pointer
-// (where the tray menu or the hot key was used), not on the primary one.
+// (where the tray menu or the hot key was used), not on the primary one; the region selection
+// covers each monitor with a window, made ahead of time without showing anything.
 
 #include "support/fake_key_grabber.h"
 
 #include "ports/printer_choice.h"
 #include "ports/qt_preview_window.h"
+#include "region/region_picker.h"
 #include "tray/menu_actions.h"
 #include "windows/screen_placement.h"
 #include "windows/tf_kel_pictavo_main.h"
@@ -13,14 +15,18 @@
 #include "hotkeys/hotkey_table.h"
 #include "settings/capture_settings.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace kel::app {
 namespace {
@@ -109,6 +115,37 @@ TEST_F(TwoScreensTest, TheSettingsWindowOpensOnTheScreenUnderThePointer)
     window.show();
     expectCentredOn(window, *primary);
     window.hide();
+}
+
+// The region selection's windows: visible ones, or all of them, with their places.
+std::vector<QRect> selectionWindows(bool visibleOnly)
+{
+    std::vector<QRect> places;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("RegionSelection") && (window->isVisible() || !visibleOnly))
+            places.push_back(window->geometry());
+    std::ranges::sort(places, [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+    return places;
+}
+
+TEST_F(TwoScreensTest, ThePreparedSelectionShowsNothingUntilItIsUsed)
+{
+    std::vector<QRect> shownThen;
+    QtRegionPicker picker([&shownThen] {
+        shownThen = selectionWindows(true);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("RegionSelection") && window->isVisible())
+                QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    picker.prepare();
+    picker.waitPrepared();
+    const std::vector<QRect> monitors{primary->geometry(), second->geometry()};
+    EXPECT_EQ(selectionWindows(false), monitors) << "one window per monitor, made";
+    EXPECT_TRUE(selectionWindows(true).empty()) << "and none of them shown";
+
+    EXPECT_EQ(picker.pick(CaptureBitmap(3200, 1080)), std::nullopt); // Esc
+    EXPECT_EQ(shownThen, monitors) << "the same windows, shown on their monitors";
+    EXPECT_TRUE(selectionWindows(true).empty());
 }
 
 } // namespace
