@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev libwayland-dev
   libjpeg62-turbo-dev libpng-dev
   libxcb1-dev libxcb-image0-dev libxcb-shm0-dev
   fonts-ipafont-gothic

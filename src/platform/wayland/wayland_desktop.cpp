@@ -1,5 +1,7 @@
 #include "wayland/wayland_desktop.h"
 
+#include "wayland/data_control.h"
+#include "wayland/focus_clipboard.h"
 #include "wayland/portal_screenshot.h"
 #include "wayland/portal_shortcuts.h"
 #include "wayland/wayland_screen_source.h"
@@ -23,8 +25,12 @@ WaylandDesktop::WaylandDesktop(HotKeyCallback onHotKey)
                                                        PortalShortcuts::Waits{PortalLimit, PersonLimit});
     else // no program may take keys: the desktop binds the command line instead
         noGrabber_ = std::make_unique<NoKeyGrabber>();
-    if (const QString wlCopy = WlCopyClipboard::find(); !wlCopy.isEmpty())
-        clipboard_ = std::make_unique<WlCopyClipboard>(wlCopy);
+    // wl-copy needs the compositor's data control; without it (GNOME) only a focused client may
+    // set the clipboard, and the preview is the window of ours that gets focus.
+    if (compositorOffersDataControl() == false)
+        focusClipboard_ = std::make_unique<FocusClipboard>();
+    else if (const QString wlCopy = WlCopyClipboard::find(); !wlCopy.isEmpty())
+        wlCopy_ = std::make_unique<WlCopyClipboard>(wlCopy);
 }
 
 WaylandDesktop::~WaylandDesktop() = default;
@@ -36,7 +42,12 @@ KeyGrabber& WaylandDesktop::keyGrabber() noexcept
 
 ScreenGrabber& WaylandDesktop::screenSource() noexcept { return *screen_; }
 
-Clipboard* WaylandDesktop::clipboard() noexcept { return clipboard_.get(); }
+Clipboard* WaylandDesktop::clipboard() noexcept
+{
+    if (focusClipboard_)
+        return focusClipboard_.get();
+    return wlCopy_.get();
+}
 
 bool WaylandDesktop::canCapture() const noexcept
 {

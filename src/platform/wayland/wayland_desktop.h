@@ -1,7 +1,8 @@
 #pragma once
 // The program's whole Wayland layer in one object: the screen through the desktop portal, the
 // focused window through sway's IPC, hot keys through the portal's GlobalShortcuts where it is
-// offered (elsewhere the desktop binds the command line), the clipboard through wl-copy.
+// offered (elsewhere the desktop binds the command line), the clipboard through wl-copy where the
+// compositor lets it, else through Qt's once a window of ours has focus.
 
 #include "capture/desktop_session.h"
 
@@ -12,6 +13,7 @@
 namespace kel::wayland {
 
 class PortalShortcuts;
+class FocusClipboard;
 class WaylandScreenSource;
 class WlCopyClipboard;
 
@@ -48,7 +50,9 @@ private:
     std::unique_ptr<WaylandScreenSource> screen_;
     std::unique_ptr<PortalShortcuts> shortcuts_; // null where the portal does not offer them
     std::unique_ptr<KeyGrabber> noGrabber_;
-    std::unique_ptr<WlCopyClipboard> clipboard_; // null without wl-copy: Qt's clipboard serves
+    // At most one of the two; with neither Qt's clipboard serves as it is.
+    std::unique_ptr<WlCopyClipboard> wlCopy_;
+    std::unique_ptr<FocusClipboard> focusClipboard_;
     bool busConnected_ = false;
     mutable std::optional<bool> screenshotOffered_;
 };
