@@ -10,8 +10,10 @@
 # Shell's StatusNotifierWatcher and its menu holds the program's entries; the window key, through
 # the Shell's own dialog, gives the window without its shadow. At monitor scale 2 the desktop
 # capture is gnome-screenshot's picture at full resolution and the window comes at twice its size.
+# Each capture reaches the clipboard, which here only a focused client can set or read.
 set -u
-. "$(dirname "$0")/real_desktop.sh" gnome "$(dirname "$0")/mutter_input.py" "$(dirname "$0")/tray_item.sh"
+. "$(dirname "$0")/real_desktop.sh" gnome "$(dirname "$0")/mutter_input.py" "$(dirname "$0")/tray_item.sh" \
+  "${KEL_CLIPBOARD_READER:?kel_clipboard_reader}"
 . "$B/tray_item.sh"
 STORE=(--session --dest org.freedesktop.impl.portal.PermissionStore
        --object-path /org/freedesktop/impl/portal/PermissionStore)
@@ -159,6 +161,7 @@ PY
 
 click key:0xff1b  # Escape: out of the overview the Shell may show
 start_bg test-window zenity --text-info --filename=/dev/null --width=400 --height=300 --title="Kel test window"
+TEST_WINDOW=$BG_PID
 declare -A WINDOW_SIZE=()
 for SCALE in 1 2; do
   if [ "$SCALE" = 2 ]; then
@@ -193,4 +196,25 @@ read -r w1 h1 <<<"${WINDOW_SIZE[1]/x/ }"
 check "at scale 2 the window comes at the picture's full resolution: ${WINDOW_SIZE[2]}, twice ${WINDOW_SIZE[1]}" \
   test "${WINDOW_SIZE[2]}" = "$((2 * w1))x$((2 * h1))"
 check "  ... and no picture file is left outside the save folder" no_picture_left
+
+# ---- The clipboard: mutter gives the selection only to the client with keyboard focus, which
+# needs a keyboard on the seat (a RemoteDesktop session's). Two captures in a row with no other
+# window: the top bar's clock shows seconds, so that a reader meeting the older one tells it apart.
+clipboard_holds() {  # BMP: a focused client reads the clipboard's picture, exactly those pixels
+  rm -f "$R/clipboard.png"
+  timeout 40 "$B/kel_clipboard_reader" "$R/clipboard.png" >>"$R/reader.log" 2>&1 &&
+    [ "$("$IM_COMPARE" -metric AE "$1" "$R/clipboard.png" null: 2>&1)" = 0 ]
+}
+stop_pid "$TEST_WINDOW" 5
+gsettings set org.gnome.desktop.interface clock-show-seconds true
+start_bg keyboard python3 "$B/mutter_input.py" key:0xffe1 say:ready sleep:60
+wait_line "$R/keyboard.log" ready 30
+for capture in first second; do
+  n=$(ls "$(save_folder)"/*.bmp | wc -l)
+  cli --capture desktop
+  bmp=$(wait_capture $((n + 1)) bmp 30)
+  check "--capture desktop, the $capture: a focused client reads exactly the capture from the clipboard" \
+    clipboard_holds "$bmp"
+done
+gsettings set org.gnome.desktop.interface clock-show-seconds false
 finish
