@@ -14,8 +14,7 @@
 namespace kel::test {
 
 // Runs the event loop until `done` holds, at most `limit`; false when the time ran out.
-bool processEventsUntil(const std::function<bool()>& done,
-                        std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool processEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 class PrivateBus {
 public:
