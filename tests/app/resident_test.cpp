@@ -276,7 +276,9 @@ TEST_F(LargeScreenResidentTest, AfterACaptureTheFreedBuffersGoBackToTheSystem)
     // from the heap, where a program that does not give them back keeps them.
     for (int round = 0; round < 3; ++round) {
         ASSERT_EQ(resident->remoteRequest(Request::CaptureDesktop), (Reply{ReplyKind::Done, {}}));
-        EXPECT_LT(mallinfo2().keepcost, std::size_t{1} << 20) << "round " << round;
+        // Given back once the answer has gone, when the event loop next runs.
+        EXPECT_TRUE(QTest::qWaitFor([] { return mallinfo2().keepcost < (std::size_t{1} << 20); }, 5000))
+            << "round " << round << ": " << mallinfo2().keepcost << " bytes kept";
     }
 }
 
