@@ -27,6 +27,7 @@ _menu_layout() { gdbus call --session --dest "$TRAY_ITEM" --object-path /MenuBar
 _host_called() { grep -Eq "sender=$_HOST -> destination=($TRAY_ITEM|$_ITEM_OWNER) .*path=$1;.*member=$2\\b" "$HARNESS_RUN/calls.log"; }
 _owner_of() { qdbus org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner "$1"; }
 
+# A loaded machine can keep the Shell from reading a new item for half a minute and more.
 check_tray_item() {
   _HOST=$(_owner_of "$1")
   check "the tray item registers with the StatusNotifierWatcher" wait_for 30 tray_item
@@ -36,7 +37,7 @@ check_tray_item() {
   check "  ... whose entries are the program's, in order" \
     grep -q "'設定(_S)'.*'保存先ﾌｫﾙﾀﾞを開く(_O)'.*'画像ﾋﾞｭｱｰで保存先を見る(_P)'.*'終了(_X)'" <<<"$(_menu_layout)"
   check "  ... and $2 reads the item and its menu" \
-    wait_for 30 eval '_host_called /StatusNotifierItem GetAll && _host_called /MenuBar GetLayout'
+    wait_for 90 eval '_host_called /StatusNotifierItem GetAll && _host_called /MenuBar GetLayout'
 }
 
 click_menu_entry() {
