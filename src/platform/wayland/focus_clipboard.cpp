@@ -29,10 +29,11 @@ void FocusClipboard::setImage(const CaptureBitmap& picture)
 {
     if (picture.empty())
         return;
-    // The conversion makes the clipboard's own copy, so the capture may be released afterwards.
+    // The clipboard's own copy, so that the capture may be released afterwards: a plain one in the
+    // capture's own layout, as on X11. Qt converts only what a program pasting it asks for.
     QImage copy = QImage(picture.bytes().data(), picture.width(), picture.height(),
                          static_cast<qsizetype>(picture.stride()), QImage::Format_BGR888)
-                      .convertToFormat(QImage::Format_RGB32);
+                      .copy();
     waiting_.reset();
     if (QGuiApplication::focusWindow() != nullptr)
         offer(copy);
