@@ -27,7 +27,10 @@ mkdir -p "$(save_folder)"
 write_ini printfile=1 filekind=0
 cli_bg --capture region
 check "--capture region shows the frozen screen" wait_for 20 selection_shown
-xdotool key Escape
+# The window is on screen a moment before its keyboard grab: a key pressed in between goes to
+# whatever had the focus, so Esc is pressed until the command ends.
+escape_until_done() { xdotool key Escape; sleep 0.3; _dead "$CLI"; }
+wait_for 15 escape_until_done
 cli_wait
 check "Esc: the command exits 1 ($RC)" test "$RC" = 1
 check "  ... saying cancelled ($(cat "$R/cli.err"))" grep -q "cancelled" "$R/cli.err"
