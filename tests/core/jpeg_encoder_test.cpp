@@ -6,20 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 namespace kel {
 namespace {
 
-struct Size {
-    int width;
-    int height;
-};
+using test::PictureSize;
 
-// Names the test case in listings: "17x9".
-void PrintTo(const Size& size, std::ostream* out) { *out << size.width << 'x' << size.height; }
-
-class JpegMatchesCjpeg : public ::testing::TestWithParam<Size> {};
+class JpegMatchesCjpeg : public ::testing::TestWithParam<PictureSize> {};
 
 // The encoder must give exactly what libjpeg's own command-line encoder makes of the same pixels.
 TEST_P(JpegMatchesCjpeg, ByteForByte)
@@ -35,7 +27,8 @@ TEST_P(JpegMatchesCjpeg, ByteForByte)
 
 // Odd sizes (padding, partial MCUs), one pixel, and a picture larger than the first output chunk.
 INSTANTIATE_TEST_SUITE_P(Sizes, JpegMatchesCjpeg,
-                         ::testing::Values(Size{1, 1}, Size{3, 2}, Size{17, 9}, Size{640, 480}, Size{1023, 517}));
+                         ::testing::Values(PictureSize{1, 1}, PictureSize{3, 2}, PictureSize{17, 9},
+                                           PictureSize{640, 480}, PictureSize{1023, 517}));
 
 TEST(JpegEncoder, EmptyPictureFailsWithLibjpegsMessage)
 {

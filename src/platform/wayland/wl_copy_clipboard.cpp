@@ -1,8 +1,7 @@
 #include "wayland/wl_copy_clipboard.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageWriter>
+#include "encode/png_encoder.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -14,18 +13,14 @@ namespace kel::wayland {
 namespace {
 
 constexpr int WlCopyLimitMs = 5000;
-// Qt maps quality to zlib's level: 80 is level 1, fast and still small for screen content.
-constexpr int PngQuality = 80;
 
-void handOver(const QString& program, const QImage& picture)
+void handOver(const QString& program, const CaptureBitmap& picture)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(PngQuality);
-    if (!writer.write(picture)) {
-        std::cerr << "kelpictavo: the clipboard's picture cannot be encoded\n";
+    std::vector<std::uint8_t> png;
+    try {
+        png = encodePng(picture);
+    } catch (const std::exception& error) {
+        std::cerr << "kelpictavo: the clipboard's picture cannot be encoded: " << error.what() << '\n';
         return;
     }
     // A fixed argument list, no shell. wl-copy reads the picture, then leaves a child of its own
@@ -38,7 +33,7 @@ void handOver(const QString& program, const QImage& picture)
         std::cerr << "kelpictavo: wl-copy did not start\n";
         return;
     }
-    wlCopy.write(png);
+    wlCopy.write(reinterpret_cast<const char*>(png.data()), static_cast<qint64>(png.size()));
     wlCopy.closeWriteChannel();
     if (!wlCopy.waitForFinished(WlCopyLimitMs)) {
         wlCopy.kill();
@@ -68,10 +63,7 @@ void WlCopyClipboard::setImage(const CaptureBitmap& picture)
         return;
     finish(); // one at a time: the newer picture must win
     // The thread's own copy: the capture's bitmap is released while the thread still works.
-    QImage copy = QImage(picture.bytes().data(), picture.width(), picture.height(),
-                         static_cast<qsizetype>(picture.stride()), QImage::Format_BGR888)
-                      .copy();
-    handOver_ = std::thread([program = program_, copy = std::move(copy)] { handOver(program, copy); });
+    handOver_ = std::thread([program = program_, copy = picture] { handOver(program, copy); });
 }
 
 } // namespace kel::wayland

@@ -6,11 +6,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <sys/wait.h>
 
 namespace kel::test {
+
+void PrintTo(const PictureSize& size, std::ostream* out) { *out << size.width << 'x' << size.height; }
 
 namespace {
 

@@ -5,10 +5,18 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace kel::test {
+
+// A picture's size as a test parameter, named "17x9" in listings.
+struct PictureSize {
+    int width;
+    int height;
+};
+void PrintTo(const PictureSize& size, std::ostream* out);
 
 // A screen-like BGRX frame: gradients, hard edges and noise, reproducible from the seed.
 struct BgrxFrame {
