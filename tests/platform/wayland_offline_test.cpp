@@ -24,8 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -400,20 +402,21 @@ TEST(WindowPicture, ShadowCroppedAndTranslucencyLaidOnWhite)
     EXPECT_EQ(kel::wayland::laidOnWhite(opaque), opaque);
 }
 
-// The portal's PNG is decoded row by row straight into the capture: every source point, inverted
-// or not, gives what Qt's decoding, laid on white and cut out, gives.
-TEST(ScreenPicture, PngRowsLandAsTheWholePictureWould)
+// A 37 x 23 screen with some translucent pixels.
+QImage translucentScreen()
 {
     QImage screen(37, 23, QImage::Format_ARGB32);
     for (int y = 0; y < screen.height(); ++y)
         for (int x = 0; x < screen.width(); ++x)
             screen.setPixel(x, y, qRgba(x * 7, y * 11, (x * y) % 256, (x + y) % 9 == 0 ? 128 : 255));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(screen.save(&buffer, "png"));
-    const QImage onWhite = kel::wayland::laidOnWhite(screen);
+    return screen;
+}
 
+// Every source point, inverted or not, must give what Qt's own picture, laid on white and cut
+// out, gives; `slack` is the rounding allowed in a channel.
+void expectLandsLaidOnWhite(const std::function<kel::wayland::ScreenPicture()>& make, const QImage& screen, int slack)
+{
+    const QImage onWhite = kel::wayland::laidOnWhite(screen);
     struct Case {
         int width, height, sourceX, sourceY;
     };
@@ -422,7 +425,7 @@ TEST(ScreenPicture, PngRowsLandAsTheWholePictureWould)
         for (const kel::PixelCopy mode : {kel::PixelCopy::Plain, kel::PixelCopy::Inverted}) {
             SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from " << c.sourceX << "," << c.sourceY
                                             << (mode == kel::PixelCopy::Inverted ? " inverted" : ""));
-            kel::wayland::ScreenPicture picture(png, QStringLiteral("screen.png"));
+            kel::wayland::ScreenPicture picture = make();
             ASSERT_EQ(picture.width(), 37);
             ASSERT_EQ(picture.height(), 23);
             kel::CaptureBitmap target(c.width, c.height, kel::CaptureBitmap::Unfilled{});
@@ -437,11 +440,34 @@ TEST(ScreenPicture, PngRowsLandAsTheWholePictureWould)
                             want = qRgb(255 - qRed(want), 255 - qGreen(want), 255 - qBlue(want));
                     }
                     const auto* got = target.row(y).data() + 3 * x;
-                    ASSERT_EQ(qRgb(got[2], got[1], got[0]), want) << "at " << x << "," << y;
+                    const bool close = std::abs(got[2] - qRed(want)) <= slack &&
+                                       std::abs(got[1] - qGreen(want)) <= slack &&
+                                       std::abs(got[0] - qBlue(want)) <= slack;
+                    ASSERT_TRUE(close) << "at " << x << "," << y << ": " << std::hex << qRgb(got[2], got[1], got[0])
+                                       << " for " << want;
                 }
             }
         }
     }
+}
+
+// The portal's PNG is decoded row by row straight into the capture.
+TEST(ScreenPicture, PngRowsLandAsTheWholePictureWould)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(translucentScreen().save(&buffer, "png"));
+    expectLandsLaidOnWhite([&] { return kel::wayland::ScreenPicture(png, QStringLiteral("screen.png")); },
+                           translucentScreen(), 0);
+}
+
+// KWin's premultiplied picture is laid on white from its premultiplied values (rounding apart).
+TEST(ScreenPicture, PremultipliedPictureLandsLaidOnWhite)
+{
+    const QImage premultiplied = translucentScreen().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    expectLandsLaidOnWhite([&] { return kel::wayland::ScreenPicture(premultiplied); }, translucentScreen(), 1);
+    EXPECT_EQ(kel::wayland::ScreenPicture(premultiplied).toImage().format(), QImage::Format_ARGB32);
 }
 
 // A damaged file fails with a message that names it, at the header or in the rows.

@@ -43,6 +43,9 @@ inline void packRow(const std::uint8_t* src, std::uint8_t* dst, int count, std::
 }
 
 // packRow for BGRA pixels: opaque runs go four at a time, a translucent pixel is laid on white.
+// Premultiplied colour over white is simply v + 255 - alpha (a value above alpha, which no
+// premultiplied pixel has, is held at white).
+template <bool Premultiplied>
 inline void packRowOnWhite(const std::uint8_t* src, std::uint8_t* dst, int count, std::uint32_t flip) noexcept
 {
     constexpr int White = 255;
@@ -59,8 +62,11 @@ inline void packRowOnWhite(const std::uint8_t* src, std::uint8_t* dst, int count
         if (i == count)
             break;
         const int alpha = src[3];
-        for (int c = 0; c < 3; ++c)
-            dst[c] = static_cast<std::uint8_t>(((src[c] * alpha + White * (White - alpha) + White / 2) / White) ^ f);
+        for (int c = 0; c < 3; ++c) {
+            const int laid = Premultiplied ? std::min(src[c] + White - alpha, White)
+                                           : (src[c] * alpha + White * (White - alpha) + White / 2) / White;
+            dst[c] = static_cast<std::uint8_t>(laid ^ f);
+        }
         ++i;
         src += 4;
         dst += 3;
@@ -100,7 +106,13 @@ void copyBgrx(const BgrxPixels& source, CaptureBitmap& target, int x, int y, Pix
 
 void copyBgraOnWhite(const BgrxPixels& source, CaptureBitmap& target, int x, int y, PixelCopy mode) noexcept
 {
-    copyRows(source, target, x, y, mode, packRowOnWhite);
+    copyRows(source, target, x, y, mode, packRowOnWhite<false>);
+}
+
+void copyPremultipliedBgraOnWhite(const BgrxPixels& source, CaptureBitmap& target, int x, int y,
+                                  PixelCopy mode) noexcept
+{
+    copyRows(source, target, x, y, mode, packRowOnWhite<true>);
 }
 
 } // namespace kel

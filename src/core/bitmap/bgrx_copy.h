@@ -27,4 +27,8 @@ void copyBgrx(const BgrxPixels& source, CaptureBitmap& target, int x, int y, Pix
 // first laid on white, as parts outside the screen are, then copied.
 void copyBgraOnWhite(const BgrxPixels& source, CaptureBitmap& target, int x, int y, PixelCopy mode) noexcept;
 
+// As copyBgraOnWhite for premultiplied alpha, as compositors render their pictures.
+void copyPremultipliedBgraOnWhite(const BgrxPixels& source, CaptureBitmap& target, int x, int y,
+                                  PixelCopy mode) noexcept;
+
 } // namespace kel

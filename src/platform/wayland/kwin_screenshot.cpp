@@ -145,8 +145,6 @@ std::optional<QImage> kwinWorkspacePicture(const QDBusConnection& bus, std::chro
             std::copy_n(row.constData(), picture.bytesPerLine(), reinterpret_cast<char*>(picture.scanLine(y)));
         }
     }
-    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
-        picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     return picture;
 }
 

@@ -26,9 +26,10 @@ struct RawPictureLayout {
 // when it is not a raw 32-bit picture of a sane size.
 std::optional<RawPictureLayout> rawPictureLayout(const QVariantMap& answer);
 
-// The workspace at its native resolution with the pointer, in Format_RGB32 or Format_ARGB32;
-// nullopt when KWin is not running here or does not serve this program. Throws
-// std::runtime_error when KWin took the request but the picture did not arrive within `limit`.
+// The workspace at its native resolution with the pointer, in the 32-bit format KWin rendered it
+// in (Format_ARGB32_Premultiplied on Plasma 5.27); nullopt when KWin is not running here or does
+// not serve this program. Throws std::runtime_error when KWin took the request but the picture
+// did not arrive within `limit`.
 std::optional<QImage> kwinWorkspacePicture(const QDBusConnection& bus, std::chrono::milliseconds limit);
 
 } // namespace kel::wayland

@@ -24,11 +24,26 @@ std::span<const std::uint8_t> bytesOf(const QByteArray& file)
     return {reinterpret_cast<const std::uint8_t*>(file.constData()), static_cast<std::size_t>(file.size())};
 }
 
+// The layouts the copy reads as they are. A compositor's premultiplied picture (KWin's) is laid
+// on white straight from its premultiplied values, without a pass that takes the alpha out first.
 QImage plain(QImage picture)
 {
-    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
+    const QImage::Format format = picture.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
         picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     return picture;
+}
+
+using Copy = void (*)(const BgrxPixels&, CaptureBitmap&, int, int, PixelCopy) noexcept;
+
+Copy copyFor(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_ARGB32: return copyBgraOnWhite;
+    case QImage::Format_ARGB32_Premultiplied: return copyPremultipliedBgraOnWhite;
+    default: return copyBgrx;
+    }
 }
 
 } // namespace
@@ -92,11 +107,10 @@ void ScreenPicture::copyTo(CaptureBitmap& target, int sourceX, int sourceY, Pixe
     }
     target.fillWhiteOutside(static_cast<int>(x), static_cast<int>(y), width_, height_);
     if (!rows_ || rows_->passes() > 1) {
-        const QImage whole = toImage();
+        const QImage whole = rows_ ? toImage() : image_;
         const BgrxPixels pixels{whole.constBits(), whole.width(), whole.height(),
                                 static_cast<std::size_t>(whole.bytesPerLine())};
-        (whole.format() == QImage::Format_ARGB32 ? copyBgraOnWhite : copyBgrx)(pixels, target, static_cast<int>(x),
-                                                                               static_cast<int>(y), mode);
+        copyFor(whole.format())(pixels, target, static_cast<int>(x), static_cast<int>(y), mode);
         return;
     }
     // Row by row: only rows down to the target's last one are decoded.
@@ -130,6 +144,8 @@ QImage ScreenPicture::toImage()
         file_.clear();
         image_ = std::move(picture);
     }
+    if (image_.format() == QImage::Format_ARGB32_Premultiplied)
+        image_.convertTo(QImage::Format_ARGB32);
     return image_;
 }
 

@@ -46,7 +46,7 @@ private:
     QString name_;
     QByteArray file_;
     std::unique_ptr<PngRows> rows_; // while a PNG file is not decoded yet
-    QImage image_;                  // Format_RGB32 or Format_ARGB32 otherwise
+    QImage image_;                  // Format_RGB32, Format_ARGB32 or its premultiplied form otherwise
     int width_ = 0;
     int height_ = 0;
 };
