@@ -2,7 +2,7 @@
 // PNG encoding of a capture for the clipboard, where the time a paste waits matters more than the
 // last few per cent of size: every row filtered against its left neighbour, zlib's run-length mode.
 // On screen content that takes about half the time of adaptive filtering at zlib's fastest level
-// for a file some 5-10 % larger. Red, green, blue, 8 bits each, not interlaced.
+// for a file a few per cent larger. Red, green, blue, 8 bits each, not interlaced.
 
 #include "bitmap/capture_bitmap.h"
 
