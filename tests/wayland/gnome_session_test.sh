@@ -32,7 +32,7 @@ at_least_ms_since() { [ "$(since "$2")" -ge "$1" ]; }
 write_ini sall=0 sw=0 sreverse=0 sclip=0 shalf=0 printfile=1 filekind=0 savenotice=0
 # ---- No tray here: the hot-key notice comes as a desktop notification, shown by the Shell.
 start_bg notify-monitor dbus-monitor "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"
-wait_for 10 grep -q NameAcquired "$R/notify-monitor.log"
+wait_for 30 grep -q NameLost "$R/notify-monitor.log" # watching from here (see tray_item.sh)
 start_kelpictavo
 check "the program says that the desktop must bind the command line" \
   wait_line "$R/kelpictavo.log" "does not let programs take keys" 60
@@ -109,6 +109,18 @@ watch_bus_calls
 gsettings set org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']"
 check "the AppIndicator extension hosts StatusNotifier items" wait_for 30 eval \
   'qdbus org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher.IsStatusNotifierHostRegistered | grep -q true'
+# Now and then the extension (Debian 12's) drops the item after a failure of its own while it
+# first reads it ("While initalizing proxy for ..." in the Shell's log). Switched off and on, it
+# reads the item afresh; the checks below still need that read.
+shell=$(_owner_of org.gnome.Shell)
+shell_dropped_item() { grep -q "While initalizing proxy for org.kde.StatusNotifierItem-$KEL_PID-" "$R/shell.log"; }
+shell_read_menu() { grep -Eq "sender=$shell -> .*path=/MenuBar;.*member=GetLayout" "$R/calls.log"; }
+if wait_for 30 eval 'shell_dropped_item || shell_read_menu' && shell_dropped_item; then
+  echo "the AppIndicator extension dropped the item; it is switched off and on again"
+  gsettings set org.gnome.shell enabled-extensions "[]"
+  wait_for 10 eval '! qdbus org.kde.StatusNotifierWatcher >/dev/null 2>&1'
+  gsettings set org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']"
+fi
 check_tray_item org.gnome.Shell "the Shell"
 click_menu_entry 4
 check "the tray menu's 終了(X) ends the program" wait_for 15 eval '! kill -0 "$KEL_PID"'

@@ -13,7 +13,9 @@ watch_bus_calls() {
   local rule rules=("type='method_call',path='/StatusNotifierItem'" "type='method_call',path='/MenuBar'")
   for rule in "$@"; do rules+=("type='method_call',member='$rule'"); done
   start_bg calls dbus-monitor "${rules[@]}"
-  wait_for 10 grep -q NameAcquired "$HARNESS_RUN/calls.log"
+  # dbus-monitor connects first and becomes a monitor after that; calls made in between are not
+  # recorded. The bus takes its name away (NameLost) as it starts to watch.
+  wait_for 30 grep -q NameLost "$HARNESS_RUN/calls.log"
 }
 calls_of() { grep -c "member=$1\\b" "$HARNESS_RUN/calls.log"; }
 
