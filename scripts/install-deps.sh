@@ -7,7 +7,7 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev libwayland-dev
-  libjpeg62-turbo-dev libpng-dev
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev
   libxcb1-dev libxcb-image0-dev libxcb-shm0-dev
   fonts-ipafont-gothic
 )
@@ -18,7 +18,7 @@ if [ "${1:-}" = "--test" ]; then
     clang libclang-rt-14-dev
     xvfb openbox trayer xdotool xclip x11-utils imagemagick
     cups cups-client printer-driver-cups-pdf
-    qpdf poppler-utils libjpeg-turbo-progs python3 zlib1g-dev
+    qpdf poppler-utils libjpeg-turbo-progs python3
     # a private D-Bus of the portal protocol's unit tests
     dbus-daemon
     # Wayland session tests: a headless sway with the desktop portal, waybar as tray host,

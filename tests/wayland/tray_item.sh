@@ -29,7 +29,7 @@ _menu_layout() { gdbus call --session --dest "$TRAY_ITEM" --object-path /MenuBar
 _host_called() { grep -Eq "sender=$_HOST -> destination=($TRAY_ITEM|$_ITEM_OWNER) .*path=$1;.*member=$2\\b" "$HARNESS_RUN/calls.log"; }
 _owner_of() { qdbus org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner "$1"; }
 
-# A loaded machine can keep the Shell from reading a new item for half a minute and more.
+# A host reads a new item within a second here; the waits leave room for a loaded machine.
 check_tray_item() {
   _HOST=$(_owner_of "$1")
   check "the tray item registers with the StatusNotifierWatcher" wait_for 30 tray_item
