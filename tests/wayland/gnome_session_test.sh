@@ -109,19 +109,12 @@ watch_bus_calls
 gsettings set org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']"
 check "the AppIndicator extension hosts StatusNotifier items" wait_for 30 eval \
   'qdbus org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher.IsStatusNotifierHostRegistered | grep -q true'
-# Now and then the extension (Debian 12's) drops the item after a failure of its own while it
-# first reads it ("While initalizing proxy for ..." in the Shell's log). Switched off and on, it
-# reads the item afresh; the checks below still need that read.
-shell=$(_owner_of org.gnome.Shell)
+# Now and then the extension (Debian 12's) drops a new item after a failure of its own while it
+# first reads it ("While initalizing proxy for ..." in the Shell's log); the program then
+# registers the item again, and the checks below need the Shell's read of it all the same.
 shell_dropped_item() { grep -q "While initalizing proxy for org.kde.StatusNotifierItem-$KEL_PID-" "$R/shell.log"; }
-shell_read_menu() { grep -Eq "sender=$shell -> .*path=/MenuBar;.*member=GetLayout" "$R/calls.log"; }
-if wait_for 30 eval 'shell_dropped_item || shell_read_menu' && shell_dropped_item; then
-  echo "the AppIndicator extension dropped the item; it is switched off and on again"
-  gsettings set org.gnome.shell enabled-extensions "[]"
-  wait_for 10 eval '! qdbus org.kde.StatusNotifierWatcher >/dev/null 2>&1'
-  gsettings set org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']"
-fi
 check_tray_item org.gnome.Shell "the Shell"
+if shell_dropped_item; then echo "the extension dropped the item once; the program registered it again"; fi
 click_menu_entry 4
 check "the tray menu's 終了(X) ends the program" wait_for 15 eval '! kill -0 "$KEL_PID"'
 stop_kelpictavo

@@ -98,7 +98,10 @@ bool answerPropertiesCall(const QDBusMessage& message, const QDBusConnection& co
     return connection.send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("no such property")));
 }
 
-DBusMenu::DBusMenu(QMenu& menu, QObject* parent) : QDBusVirtualObject(parent), menu_(menu)
+DBusMenu::DBusMenu(QMenu& menu, const QDBusConnection& bus, QObject* parent)
+    : QDBusVirtualObject(parent),
+      menu_(menu),
+      bus_(bus)
 {
     dbus::registerStructureAndArray<Item>();
     qDBusRegisterMetaType<Node>();
@@ -135,7 +138,7 @@ void DBusMenu::changed()
     ++revision_;
     QDBusMessage signal = QDBusMessage::createSignal(path(), kInterface, QStringLiteral("LayoutUpdated"));
     signal << revision_ << kRootId;
-    QDBusConnection::sessionBus().send(signal);
+    bus_.send(signal);
 }
 
 QString DBusMenu::introspect(const QString& /*path*/) const

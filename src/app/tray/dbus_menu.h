@@ -3,6 +3,7 @@
 // the menu itself (a Wayland client cannot place a menu of its own at the pointer). Flat menus
 // only: the items' text, enabled state and separators; a click triggers the action.
 
+#include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QList>
 #include <QPointer>
@@ -20,8 +21,8 @@ bool answerPropertiesCall(const QDBusMessage& message, const QDBusConnection& co
 class DBusMenu final : public QDBusVirtualObject {
     Q_OBJECT
 public:
-    // `menu` must outlive this object; changes to its actions are announced to the host.
-    explicit DBusMenu(QMenu& menu, QObject* parent = nullptr);
+    // `menu` must outlive this object; changes to its actions are announced to the host on `bus`.
+    DBusMenu(QMenu& menu, const QDBusConnection& bus, QObject* parent = nullptr);
 
     // The path this is registered under by its owner.
     static QString path();
@@ -35,6 +36,7 @@ private:
     void changed();
 
     QMenu& menu_;
+    QDBusConnection bus_;
     uint revision_ = 1;
 };
 

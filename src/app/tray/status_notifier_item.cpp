@@ -14,7 +14,10 @@
 #include <QDBusVariant>
 #include <QImage>
 #include <QMenu>
+#include <QTimer>
 #include <QtEndian>
+
+#include <chrono>
 
 namespace kel::app::sni {
 
@@ -68,6 +71,12 @@ using sni::ToolTip;
 const QString kItemPath = QStringLiteral("/StatusNotifierItem");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+// GNOME's AppIndicator extension now and then drops a new item after a failure of its own while it
+// first reads it; asked again a moment later, it reads the item afresh. A host that keeps
+// refusing is not asked for ever.
+constexpr int kMostRegistrationsAgain = 3;
+constexpr std::chrono::milliseconds kRegisterAgainAfter{1000};
 
 QList<Pixmap> pixmapsOf(const QIcon& icon)
 {
@@ -88,18 +97,14 @@ QList<Pixmap> pixmapsOf(const QIcon& icon)
     return pixmaps;
 }
 
-void emitSignal(const QString& name)
-{
-    QDBusConnection::sessionBus().send(QDBusMessage::createSignal(kItemPath, kItemInterface, name));
-}
-
 } // namespace
 
-StatusNotifierItem::StatusNotifierItem(const QIcon& icon, QMenu& menu, QObject* parent)
+StatusNotifierItem::StatusNotifierItem(const QIcon& icon, QMenu& menu, const QDBusConnection& bus, QObject* parent)
     : QDBusVirtualObject(parent),
+      bus_(bus),
       icon_(icon),
       toolTip_(QStringLiteral("Kel Pictavo")),
-      menu_(std::make_unique<DBusMenu>(menu))
+      menu_(std::make_unique<DBusMenu>(menu, bus))
 {
     dbus::registerStructureAndArray<Pixmap>();
     qDBusRegisterMetaType<ToolTip>();
@@ -116,18 +121,22 @@ bool StatusNotifierItem::show()
 {
     if (shown_)
         return true;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.registerVirtualObject(kItemPath, this) ||
-        !bus.registerVirtualObject(DBusMenu::path(), menu_.get())) {
-        bus.unregisterObject(kItemPath);
+    if (!bus_.isConnected() || !bus_.registerVirtualObject(kItemPath, this) ||
+        !bus_.registerVirtualObject(DBusMenu::path(), menu_.get())) {
+        bus_.unregisterObject(kItemPath);
         return false;
     }
-    bus.registerService(serviceName());
+    bus_.registerService(serviceName());
     shown_ = true;
     registerWithWatcher();
     // A watcher that starts later (the desktop's tray restarted) learns of the item again.
-    auto* watch = new QDBusServiceWatcher(kWatcherService, bus, QDBusServiceWatcher::WatchForRegistration, this);
-    connect(watch, &QDBusServiceWatcher::serviceRegistered, this, &StatusNotifierItem::registerWithWatcher);
+    auto* watch = new QDBusServiceWatcher(kWatcherService, bus_, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watch, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        registeredAgain_ = 0;
+        registerWithWatcher();
+    });
+    bus_.connect(kWatcherService, kWatcherPath, kWatcherService, QStringLiteral("StatusNotifierItemUnregistered"), this,
+                 SLOT(itemUnregistered(QString)));
     return true;
 }
 
@@ -136,20 +145,45 @@ void StatusNotifierItem::hide()
     if (!shown_)
         return;
     shown_ = false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterService(serviceName()); // the watcher forgets the item with its name
-    bus.unregisterObject(kItemPath);
-    bus.unregisterObject(DBusMenu::path());
+    bus_.disconnect(kWatcherService, kWatcherPath, kWatcherService, QStringLiteral("StatusNotifierItemUnregistered"),
+                    this, SLOT(itemUnregistered(QString)));
+    bus_.unregisterService(serviceName()); // the watcher forgets the item with its name
+    bus_.unregisterObject(kItemPath);
+    bus_.unregisterObject(DBusMenu::path());
 }
 
 void StatusNotifierItem::registerWithWatcher()
 {
     if (!shown_)
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kWatcherService, QStringLiteral("/StatusNotifierWatcher"),
-                                                       kWatcherService, QStringLiteral("RegisterStatusNotifierItem"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kWatcherService,
+                                                       QStringLiteral("RegisterStatusNotifierItem"));
     call << serviceName();
-    QDBusConnection::sessionBus().asyncCall(call);
+    bus_.asyncCall(call);
+}
+
+bool StatusNotifierItem::namesThisItem(const QString& itemId) const
+{
+    // Watchers name an item by the name it registered or by its connection's own name, alone or
+    // followed by the item's path (KDE) or by '@' and the path (GNOME).
+    const QString connection = bus_.baseService();
+    for (const QString& name : {serviceName(), connection})
+        if (itemId == name || itemId == name + kItemPath || itemId == name + QLatin1Char('@') + kItemPath)
+            return true;
+    return false;
+}
+
+void StatusNotifierItem::itemUnregistered(const QString& itemId)
+{
+    if (!shown_ || !namesThisItem(itemId) || registeredAgain_ >= kMostRegistrationsAgain)
+        return;
+    ++registeredAgain_;
+    QTimer::singleShot(kRegisterAgainAfter, this, &StatusNotifierItem::registerWithWatcher);
+}
+
+void StatusNotifierItem::emitSignal(const QString& name)
+{
+    bus_.send(QDBusMessage::createSignal(kItemPath, kItemInterface, name));
 }
 
 void StatusNotifierItem::setToolTip(const QString& text)

@@ -4,6 +4,7 @@
 // item asks the program to open a menu on the left button, which a Wayland client can only show
 // as a window in the middle of the screen).
 
+#include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QIcon>
 #include <QString>
@@ -19,14 +20,14 @@ class DBusMenu;
 class StatusNotifierItem final : public QDBusVirtualObject {
     Q_OBJECT
 public:
-    // `menu` must outlive the item.
-    StatusNotifierItem(const QIcon& icon, QMenu& menu, QObject* parent = nullptr);
+    // `menu` must outlive the item; `bus` is the session bus the desktop's tray listens on.
+    StatusNotifierItem(const QIcon& icon, QMenu& menu, const QDBusConnection& bus, QObject* parent = nullptr);
     ~StatusNotifierItem() override;
     StatusNotifierItem(const StatusNotifierItem&) = delete;
     StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
-    // Puts the item on the session bus and registers it with the desktop's watcher (again after
-    // the watcher restarted); false when there is no session bus.
+    // Puts the item on the bus and registers it with the desktop's watcher (again after the
+    // watcher restarted or its host dropped the item); false when there is no bus.
     bool show();
     void hide();
     bool isVisible() const noexcept { return shown_; }
@@ -40,11 +41,21 @@ public:
 private:
     QVariantMap properties() const;
     void registerWithWatcher();
+    bool namesThisItem(const QString& itemId) const;
 
+private slots:
+    // The watcher forgot an item; a host that dropped ours while it still runs is asked again.
+    void itemUnregistered(const QString& itemId);
+
+private:
+    void emitSignal(const QString& name);
+
+    QDBusConnection bus_;
     QIcon icon_;
     QString toolTip_;
     std::unique_ptr<DBusMenu> menu_;
     bool shown_ = false;
+    int registeredAgain_ = 0;
 };
 
 } // namespace kel::app

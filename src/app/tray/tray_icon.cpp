@@ -63,7 +63,7 @@ TrayIcon::~TrayIcon() = default;
 void TrayIcon::makeIcon()
 {
     if (wayland_) {
-        item_ = std::make_unique<StatusNotifierItem>(image_, *menu_);
+        item_ = std::make_unique<StatusNotifierItem>(image_, *menu_, QDBusConnection::sessionBus());
         item_->setToolTip(toolTip_);
         return;
     }
