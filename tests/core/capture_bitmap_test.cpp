@@ -137,6 +137,27 @@ TEST(CaptureBitmap, UnfilledPicturesKeepZeroPadding)
             EXPECT_EQ(picture.bytes()[static_cast<std::size_t>(y) * picture.stride() + i], 0);
 }
 
+// A copy holds the same rows and padding in a block of its own, whether made or assigned.
+TEST(CaptureBitmap, CopiesAreEqualAndIndependent)
+{
+    CaptureBitmap original(5, 3, CaptureBitmap::Unfilled{});
+    for (int y = 0; y < 3; ++y)
+        for (std::size_t x = 0; x < original.row(y).size(); ++x)
+            original.row(y)[x] = static_cast<std::uint8_t>(y * 16 + x);
+    CaptureBitmap assigned(1, 1);
+    assigned = original;
+    const CaptureBitmap* self = &assigned;
+    assigned = *self;
+    const auto expectCopy = [&original](const CaptureBitmap& copy) {
+        EXPECT_EQ(copy.width(), 5);
+        EXPECT_EQ(copy.height(), 3);
+        EXPECT_TRUE(std::ranges::equal(copy.bytes(), original.bytes()));
+        EXPECT_NE(copy.bytes().data(), original.bytes().data());
+    };
+    expectCopy(CaptureBitmap(original));
+    expectCopy(assigned);
+}
+
 TEST(CaptureBitmap, FillsWhiteInsideOrOutsideARectangle)
 {
     struct Case {

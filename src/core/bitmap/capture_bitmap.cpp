@@ -81,6 +81,22 @@ CaptureBitmap::CaptureBitmap(int width, int height, Unfilled)
     zeroPadding();
 }
 
+CaptureBitmap::CaptureBitmap(const CaptureBitmap& other)
+    : width_(other.width_),
+      height_(other.height_),
+      stride_(other.stride_),
+      pixels_(other.pixels_.size())
+{
+    std::memcpy(pixels_.data(), other.pixels_.data(), pixels_.size());
+}
+
+CaptureBitmap& CaptureBitmap::operator=(const CaptureBitmap& other)
+{
+    if (this != &other)
+        *this = CaptureBitmap(other);
+    return *this;
+}
+
 void* CaptureBitmap::allocatePixels(std::size_t bytes)
 {
     if (bytes >= SpareMinimum) {

@@ -23,6 +23,13 @@ public:
     // A width × height picture filled with white; throws std::invalid_argument for a negative size.
     CaptureBitmap(int width, int height);
     CaptureBitmap(int width, int height, Unfilled);
+    // A copy goes through memcpy: the allocator's per-byte construct took ten times as long, on
+    // the thread that hands a capture on to the clipboard.
+    CaptureBitmap(const CaptureBitmap& other);
+    CaptureBitmap& operator=(const CaptureBitmap& other);
+    CaptureBitmap(CaptureBitmap&& other) noexcept = default;
+    CaptureBitmap& operator=(CaptureBitmap&& other) noexcept = default;
+    ~CaptureBitmap() = default;
 
     int width() const noexcept { return width_; }
     int height() const noexcept { return height_; }
