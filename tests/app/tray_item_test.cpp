@@ -83,31 +83,34 @@ protected:
 
 TEST_F(TrayItemOnABus, ADroppedItemRegistersAgainAFewTimesAtMost)
 {
+    // Watchers name the item by its connection's name and its path, as KDE's and GNOME's do.
+    const QString kdeId = programBus.baseService() + QStringLiteral("/StatusNotifierItem");
+    const QString gnomeId = programBus.baseService() + QStringLiteral("@/StatusNotifierItem");
     ASSERT_TRUE(item.show());
     ASSERT_TRUE(registrationsSettleAt(1));
-    EXPECT_EQ(watcher.registered.front(), item.serviceName());
 
-    // Another item's end, and ours in each form a watcher names it by.
-    watcher.announceUnregistered(QStringLiteral("org.kde.StatusNotifierItem-1-1"));
-    watcher.announceUnregistered(item.serviceName());
+    // Another item's end, then ours.
+    watcher.announceUnregistered(QStringLiteral(":1.999/StatusNotifierItem"));
+    watcher.announceUnregistered(kdeId);
     EXPECT_TRUE(registrationsSettleAt(2));
-    watcher.announceUnregistered(item.serviceName() + QStringLiteral("/StatusNotifierItem"));
+    watcher.announceUnregistered(gnomeId);
     EXPECT_TRUE(registrationsSettleAt(3));
-    watcher.announceUnregistered(programBus.baseService() + QStringLiteral("@/StatusNotifierItem"));
+    watcher.announceUnregistered(kdeId);
     EXPECT_TRUE(registrationsSettleAt(4));
 
     // A host that keeps dropping it is not asked for ever...
-    watcher.announceUnregistered(item.serviceName());
+    watcher.announceUnregistered(kdeId);
     EXPECT_TRUE(registrationsSettleAt(4));
 
     // ...but a watcher that starts afresh is, and may drop it again.
     watcher.stop();
     watcher.start();
     EXPECT_TRUE(registrationsSettleAt(5));
-    watcher.announceUnregistered(item.serviceName());
+    watcher.announceUnregistered(gnomeId);
     EXPECT_TRUE(registrationsSettleAt(6));
+    // Registered by its path, under the connection's own name (the watcher takes the sender's).
     for (const QString& name : watcher.registered)
-        EXPECT_EQ(name, item.serviceName());
+        EXPECT_EQ(name, QStringLiteral("/StatusNotifierItem"));
 }
 
 TEST_F(TrayItemOnABus, AHiddenItemStaysAway)
@@ -115,7 +118,7 @@ TEST_F(TrayItemOnABus, AHiddenItemStaysAway)
     ASSERT_TRUE(item.show());
     ASSERT_TRUE(registrationsSettleAt(1));
     item.hide();
-    watcher.announceUnregistered(item.serviceName());
+    watcher.announceUnregistered(programBus.baseService() + QStringLiteral("/StatusNotifierItem"));
     watcher.stop();
     watcher.start();
     EXPECT_TRUE(registrationsSettleAt(1));

@@ -56,6 +56,7 @@ if [ -n "$BIN" ]; then cp -r "$BIN" "$RUN/bin" && chmod -R a+rX "$RUN/bin" || ex
 X_BEFORE=$(ls /tmp/.X11-unix)
 PIDS=()
 wait_for() { local i; for ((i = 0; i < $1 * 10; i++)); do eval "$2" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+_process_gone() { ! kill -0 "$1" 2>/dev/null || [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" = Z ]; }
 cleanup() {
   local p pass
   for pass in 1 2; do
@@ -65,12 +66,13 @@ cleanup() {
   done
   mountpoint -q "$RT/doc" 2>/dev/null && fusermount3 -u -z "$RT/doc" 2>/dev/null
   # gnome-shell's Xwayland, stopped by force, leaves its sockets and lock files: a later Xwayland
-  # would reuse those display names, which the sway harness does not expect.
+  # would reuse those display names, which the sway harness does not expect. Killed, it may still
+  # be on its way out (or a zombie nobody reaps) for a moment.
   local lock n
   for lock in /tmp/.X*-lock; do
     n=${lock#/tmp/.X}; n=${n%-lock}
     [ "$(stat -c %u "$lock" 2>/dev/null)" = "$RUNUID" ] && ! grep -qx "X$n" <<<"$X_BEFORE" &&
-      ! kill -0 "$(tr -d ' ' <"$lock")" 2>/dev/null && rm -f "$lock" "/tmp/.X11-unix/X$n"
+      wait_for 5 "_process_gone $(tr -d ' ' <"$lock")" && rm -f "$lock" "/tmp/.X11-unix/X$n"
   done
   [ "${HARNESS_KEEP:-0}" = 1 ] && echo "run folder kept: $RUN" >&2 || rm -rf "$RUN"
 }

@@ -109,12 +109,10 @@ watch_bus_calls
 gsettings set org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']"
 check "the AppIndicator extension hosts StatusNotifier items" wait_for 30 eval \
   'qdbus org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher.IsStatusNotifierHostRegistered | grep -q true'
-# Now and then the extension (Debian 12's) drops a new item after a failure of its own while it
-# first reads it ("While initalizing proxy for ..." in the Shell's log); the program then
-# registers the item again, and the checks below need the Shell's read of it all the same.
-shell_dropped_item() { grep -q "While initalizing proxy for org.kde.StatusNotifierItem-$KEL_PID-" "$R/shell.log"; }
 check_tray_item org.gnome.Shell "the Shell"
-if shell_dropped_item; then echo "the extension dropped the item once; the program registered it again"; fi
+# The extension drops an item registered under a name of its own when its watch of that name
+# reports after it has read the item ("While initalizing proxy for ..." in the Shell's log).
+check "  ... at the first try" eval '! grep -q "While initalizing proxy" "$R/shell.log"'
 click_menu_entry 4
 check "the tray menu's 終了(X) ends the program" wait_for 15 eval '! kill -0 "$KEL_PID"'
 stop_kelpictavo

@@ -19,21 +19,33 @@ watch_bus_calls() {
 }
 calls_of() { grep -c "member=$1\\b" "$HARNESS_RUN/calls.log"; }
 
-tray_item() { qdbus org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-  org.kde.StatusNotifierWatcher.RegisteredStatusNotifierItems | grep -o "^org.kde.StatusNotifierItem-$KEL_PID-[0-9]*"; }
+# The bus name of the program's item: the watcher lists it as its connection's name followed by its
+# path (KDE) or by '@' and the path (GNOME); the connection is the one of $KEL_PID.
+tray_item() {
+  local entry name
+  for entry in $(qdbus org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+    org.kde.StatusNotifierWatcher.RegisteredStatusNotifierItems 2>/dev/null); do
+    name=${entry%%[/@]*}
+    if [ "$(qdbus org.freedesktop.DBus / org.freedesktop.DBus.GetConnectionUnixProcessID "$name" 2>/dev/null)" = "$KEL_PID" ]; then
+      echo "$name"
+      return 0
+    fi
+  done
+  return 1
+}
 _item_property() { gdbus call --session --dest "$TRAY_ITEM" --object-path /StatusNotifierItem \
   --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"; }
 _menu_layout() { gdbus call --session --dest "$TRAY_ITEM" --object-path /MenuBar \
   --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]'; }
-# The host called METHOD on OBJECT, by the item's name or by its connection's own
-_host_called() { grep -Eq "sender=$_HOST -> destination=($TRAY_ITEM|$_ITEM_OWNER) .*path=$1;.*member=$2\\b" "$HARNESS_RUN/calls.log"; }
+# The host called METHOD on OBJECT of the item
+_host_called() { grep -Eq "sender=$_HOST -> destination=$TRAY_ITEM .*path=$1;.*member=$2\\b" "$HARNESS_RUN/calls.log"; }
 _owner_of() { qdbus org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner "$1"; }
 
 # A host reads a new item within a second here; the waits leave room for a loaded machine.
 check_tray_item() {
   _HOST=$(_owner_of "$1")
   check "the tray item registers with the StatusNotifierWatcher" wait_for 30 tray_item
-  TRAY_ITEM=$(tray_item) _ITEM_OWNER=$(_owner_of "$(tray_item)")
+  TRAY_ITEM=$(tray_item)
   check "  ... declares itself a menu, so that the host opens the menu for either button" \
     eval '_item_property ItemIsMenu | grep -q "<true>" && _item_property Menu | grep -q "/MenuBar"'
   check "  ... whose entries are the program's, in order" \

@@ -3,7 +3,6 @@
 #include "dbus/dbus_structure.h"
 #include "tray/dbus_menu.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -112,11 +111,6 @@ StatusNotifierItem::StatusNotifierItem(const QIcon& icon, QMenu& menu, const QDB
 
 StatusNotifierItem::~StatusNotifierItem() { hide(); }
 
-QString StatusNotifierItem::serviceName() const
-{
-    return QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid());
-}
-
 bool StatusNotifierItem::show()
 {
     if (shown_)
@@ -126,7 +120,6 @@ bool StatusNotifierItem::show()
         bus_.unregisterObject(kItemPath);
         return false;
     }
-    bus_.registerService(serviceName());
     shown_ = true;
     registerWithWatcher();
     // A watcher that starts later (the desktop's tray restarted) learns of the item again.
@@ -147,7 +140,7 @@ void StatusNotifierItem::hide()
     shown_ = false;
     bus_.disconnect(kWatcherService, kWatcherPath, kWatcherService, QStringLiteral("StatusNotifierItemUnregistered"),
                     this, SLOT(itemUnregistered(QString)));
-    bus_.unregisterService(serviceName()); // the watcher forgets the item with its name
+    // The watcher forgets the item when the program's connection closes, at its end.
     bus_.unregisterObject(kItemPath);
     bus_.unregisterObject(DBusMenu::path());
 }
@@ -158,19 +151,18 @@ void StatusNotifierItem::registerWithWatcher()
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kWatcherService,
                                                        QStringLiteral("RegisterStatusNotifierItem"));
-    call << serviceName();
+    // By its path, under the connection's own name: GNOME's AppIndicator extension follows an item
+    // registered under a name of its own with a name watcher whose first report, when it comes
+    // after the item's properties, wipes them, and the extension then drops the item.
+    call << kItemPath;
     bus_.asyncCall(call);
 }
 
 bool StatusNotifierItem::namesThisItem(const QString& itemId) const
 {
-    // Watchers name an item by the name it registered or by its connection's own name, alone or
-    // followed by the item's path (KDE) or by '@' and the path (GNOME).
+    // Watchers name it by its connection's name followed by its path (KDE) or by '@' and the path (GNOME).
     const QString connection = bus_.baseService();
-    for (const QString& name : {serviceName(), connection})
-        if (itemId == name || itemId == name + kItemPath || itemId == name + QLatin1Char('@') + kItemPath)
-            return true;
-    return false;
+    return itemId == connection + kItemPath || itemId == connection + QLatin1Char('@') + kItemPath;
 }
 
 void StatusNotifierItem::itemUnregistered(const QString& itemId)

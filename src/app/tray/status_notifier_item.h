@@ -32,8 +32,6 @@ public:
     void hide();
     bool isVisible() const noexcept { return shown_; }
     void setToolTip(const QString& text);
-    // The bus name the item is registered under.
-    QString serviceName() const;
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
