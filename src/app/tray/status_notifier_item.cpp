@@ -71,9 +71,9 @@ const QString kItemPath = QStringLiteral("/StatusNotifierItem");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
-// GNOME's AppIndicator extension now and then drops a new item after a failure of its own while it
-// first reads it; asked again a moment later, it reads the item afresh. A host that keeps
-// refusing is not asked for ever.
+// A host may drop a new item after a failure of its own while it first reads it (GNOME's
+// AppIndicator extension did so with items registered under a name); asked again a moment later,
+// it reads the item afresh. A host that keeps refusing is not asked for ever.
 constexpr int kMostRegistrationsAgain = 3;
 constexpr std::chrono::milliseconds kRegisterAgainAfter{1000};
 
