@@ -137,7 +137,8 @@ TEST(CaptureBitmap, UnfilledPicturesKeepZeroPadding)
             EXPECT_EQ(picture.bytes()[static_cast<std::size_t>(y) * picture.stride() + i], 0);
 }
 
-// A copy holds the same rows and padding in a block of its own, whether made or assigned.
+// A copy holds the same rows and padding in a block of its own, whether made or assigned; an
+// empty picture copies too.
 TEST(CaptureBitmap, CopiesAreEqualAndIndependent)
 {
     CaptureBitmap original(5, 3, CaptureBitmap::Unfilled{});
@@ -156,6 +157,9 @@ TEST(CaptureBitmap, CopiesAreEqualAndIndependent)
     };
     expectCopy(CaptureBitmap(original));
     expectCopy(assigned);
+
+    const CaptureBitmap empty(0, 7);
+    EXPECT_TRUE(CaptureBitmap(empty).empty());
 }
 
 TEST(CaptureBitmap, FillsWhiteInsideOrOutsideARectangle)

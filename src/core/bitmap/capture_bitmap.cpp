@@ -87,7 +87,8 @@ CaptureBitmap::CaptureBitmap(const CaptureBitmap& other)
       stride_(other.stride_),
       pixels_(other.pixels_.size())
 {
-    std::memcpy(pixels_.data(), other.pixels_.data(), pixels_.size());
+    if (!pixels_.empty()) // an empty picture's vector may hold no block at all
+        std::memcpy(pixels_.data(), other.pixels_.data(), pixels_.size());
 }
 
 CaptureBitmap& CaptureBitmap::operator=(const CaptureBitmap& other)
